@@ -1,0 +1,185 @@
+#!/usr/bin/env bash
+# Starts or stops throwaway PostgreSQL and MariaDB servers for the tests.
+#
+#   scripts/test-servers.sh start DIR   # DIR: a folder made by the caller, e.g. mktemp -d
+#   scripts/test-servers.sh stop DIR
+#
+# Both servers listen on 127.0.0.1 only, on free ports picked at start, and keep
+# everything (data, sockets, pid files, logs) inside DIR. `start` writes DIR/env,
+# export lines for the test command to source; a rerun in the same DIR replaces
+# DIR/pg, DIR/mysql and DIR/env. `stop` is safe to call from a trap, even after
+# a failed or partial start.
+set -euo pipefail
+
+PG_BIN=/usr/lib/postgresql/15/bin
+ADMIN=setup_admin
+TIMEOUT=60 # seconds to wait for each server
+
+die() { echo "test-servers: $*" >&2; exit 1; }
+
+usage() { die "usage: $0 start|stop DIR"; }
+
+# Lets the kernel pick a free port; bash fallback if python3 is missing.
+free_port() {
+    if command -v python3 >/dev/null; then
+        python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+        return
+    fi
+    local port
+    while :; do
+        port=$((20000 + RANDOM % 30000))
+        (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || { echo "$port"; return; }
+    done
+}
+
+random_password() {
+    # Alphanumeric only, so it needs no quoting anywhere.
+    LC_ALL=C tr -dc 'A-Za-z0-9' </dev/urandom | head -c 24 || true
+}
+
+show_log() {
+    echo "----- $1 -----" >&2
+    cat "$1" >&2 2>/dev/null || echo "(no log)" >&2
+    echo "-----" >&2
+}
+
+start_postgres() {
+    local pg=$DIR/pg
+    PG_PORT=$(free_port)
+    PG_PASSWORD=$(random_password)
+
+    # initdb and pg_ctl refuse to run as root.
+    mkdir "$pg"
+    chown postgres: "$pg"
+    runuser -u postgres -- test -x "$pg" \
+        || die "user postgres cannot reach $pg: make $DIR and its parents traversable"
+
+    runuser -u postgres -- "$PG_BIN/initdb" -D "$pg/data" -U postgres \
+        --auth-local=peer --auth-host=scram-sha-256 -E UTF8 --locale=C.UTF-8 \
+        >"$pg/initdb.log" 2>&1 || { show_log "$pg/initdb.log"; die "initdb failed"; }
+
+    # log_statement=all: a test reads this log to check what reached the server.
+    runuser -u postgres -- "$PG_BIN/pg_ctl" -D "$pg/data" -l "$pg/server.log" \
+        -w -t "$TIMEOUT" start \
+        -o "-p $PG_PORT -k $pg -c listen_addresses=127.0.0.1 -c log_statement=all" \
+        >/dev/null || { show_log "$pg/server.log"; die "PostgreSQL did not start"; }
+
+    # Statement logging is off for this session, so the admin password stays
+    # out of the log.
+    local psql=(runuser -u postgres -- env PGOPTIONS='-c log_statement=none'
+        "$PG_BIN/psql" -X -q -v ON_ERROR_STOP=1 -h "$pg" -p "$PG_PORT" -d postgres)
+    "${psql[@]}" -c "CREATE ROLE $ADMIN LOGIN CREATEDB CREATEROLE PASSWORD '$PG_PASSWORD'" \
+        || { show_log "$pg/server.log"; die "could not create the PostgreSQL admin"; }
+
+    PGPASSWORD=$PG_PASSWORD "$PG_BIN/psql" -X -q -h 127.0.0.1 -p "$PG_PORT" -U "$ADMIN" \
+        -d postgres -c 'SELECT 1' >/dev/null \
+        || { show_log "$pg/server.log"; die "PostgreSQL admin cannot log in over TCP"; }
+}
+
+start_mariadb() {
+    local my=$DIR/mysql
+    MY_PORT=$(free_port)
+    MY_PASSWORD=$(random_password)
+
+    mkdir "$my"
+    mariadb-install-db --no-defaults --user=root --datadir="$my/data" \
+        --auth-root-authentication-method=socket --skip-test-db \
+        >"$my/install.log" 2>&1 || { show_log "$my/install.log"; die "mariadb-install-db failed"; }
+
+    mariadbd --no-defaults --user=root --datadir="$my/data" \
+        --port="$MY_PORT" --bind-address=127.0.0.1 \
+        --socket="$my/mysqld.sock" --pid-file="$my/mysqld.pid" \
+        --log-error="$my/server.log" \
+        --character-set-server=utf8mb4 --collation-server=utf8mb4_unicode_ci \
+        </dev/null >>"$my/server.log" 2>&1 &
+    # Recorded at once, so stop works even before the server wrote its own pid file.
+    echo $! >"$my/launch.pid"
+
+    local waited=0
+    until mariadb-admin --no-defaults --socket="$my/mysqld.sock" -u root ping >/dev/null 2>&1; do
+        kill -0 "$(cat "$my/launch.pid")" 2>/dev/null \
+            || { show_log "$my/server.log"; die "MariaDB exited during start"; }
+        ((waited++ < TIMEOUT * 2)) \
+            || { show_log "$my/server.log"; die "MariaDB did not start within ${TIMEOUT}s"; }
+        sleep 0.5
+    done
+
+    # Anonymous accounts would shadow '%' accounts for local connections.
+    mariadb --no-defaults --socket="$my/mysqld.sock" -u root <<SQL \
+        || { show_log "$my/server.log"; die "could not create the MariaDB admin"; }
+DELETE FROM mysql.global_priv WHERE User = '';
+FLUSH PRIVILEGES;
+CREATE USER '$ADMIN'@'%' IDENTIFIED BY '$MY_PASSWORD';
+GRANT ALL PRIVILEGES ON *.* TO '$ADMIN'@'%' WITH GRANT OPTION;
+SQL
+
+    MYSQL_PWD=$MY_PASSWORD mariadb --no-defaults -h 127.0.0.1 -P "$MY_PORT" -u "$ADMIN" \
+        -e 'SELECT 1' >/dev/null \
+        || { show_log "$my/server.log"; die "MariaDB admin cannot log in over TCP"; }
+}
+
+write_env() {
+    {
+        printf 'export PGPORT=%q\n' "$PG_PORT"
+        printf 'export TEST_PG_ADMIN=%q\n' "$ADMIN"
+        printf 'export TEST_PG_PASSWORD=%q\n' "$PG_PASSWORD"
+        printf 'export TEST_PG_LOG=%q\n' "$DIR/pg/server.log"
+        printf 'export MYSQL_TCP_PORT=%q\n' "$MY_PORT"
+        # For clients that go to "localhost", which MariaDB takes as its socket.
+        printf 'export MYSQL_UNIX_PORT=%q\n' "$DIR/mysql/mysqld.sock"
+        printf 'export TEST_MYSQL_ADMIN=%q\n' "$ADMIN"
+        printf 'export TEST_MYSQL_PASSWORD=%q\n' "$MY_PASSWORD"
+    } >"$DIR/env"
+}
+
+stop_postgres() {
+    local data=$DIR/pg/data
+    [[ -f $data/postmaster.pid ]] || return 0
+    runuser -u postgres -- "$PG_BIN/pg_ctl" -D "$data" -m fast -w -t "$TIMEOUT" stop \
+        >/dev/null 2>&1 || true
+}
+
+stop_mariadb() {
+    local pidfile=$DIR/mysql/launch.pid pid waited=0
+    [[ -f $pidfile ]] || return 0
+    pid=$(cat "$pidfile")
+    # Only signal the pid if it is still our server, not a reused one.
+    [[ $(cat "/proc/$pid/comm" 2>/dev/null) == mariadbd ]] || return 0
+    kill -TERM "$pid" 2>/dev/null || return 0
+    while kill -0 "$pid" 2>/dev/null; do
+        if ((waited++ >= TIMEOUT * 2)); then
+            kill -KILL "$pid" 2>/dev/null || true
+            break
+        fi
+        sleep 0.5
+    done
+}
+
+(($# == 2)) || usage
+command=$1
+DIR=$2
+
+case $command in
+start)
+    [[ -d $DIR ]] || die "$DIR is not a directory"
+    DIR=$(cd "$DIR" && pwd -P)
+    # A rerun in the same DIR starts afresh: the servers are throwaway.
+    stop_postgres
+    stop_mariadb
+    rm -rf "$DIR/pg" "$DIR/mysql" "$DIR/env"
+    # postgres must be able to reach its folder inside DIR.
+    chmod 755 "$DIR"
+    start_postgres
+    start_mariadb
+    write_env
+    ;;
+stop)
+    [[ -d $DIR ]] || exit 0
+    DIR=$(cd "$DIR" && pwd -P)
+    stop_postgres
+    stop_mariadb
+    ;;
+*)
+    usage
+    ;;
+esac

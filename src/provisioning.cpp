@@ -1,0 +1,247 @@
+#include "provisioning.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QWizard>
+
+#include <libpq-fe.h>
+
+using namespace Qt::StringLiterals;
+
+// The QPSQL driver hands out its connection as a PGconn pointer.
+Q_DECLARE_OPAQUE_POINTER(PGconn *)
+Q_DECLARE_METATYPE(PGconn *)
+
+Provisioning::Provisioning(QWizard &wizard)
+    : wizard(wizard)
+    , dialect(field(u"ServerType"_s) == "MySQL"_L1 ? SqlDialect::MySql : SqlDialect::PostgreSql)
+{
+}
+
+bool Provisioning::connect()
+{
+    connection = QSqlDatabase::addDatabase(dialect == SqlDialect::MySql ? u"QMYSQL"_s : u"QPSQL"_s);
+    connection.setUserName(field(u"AdminName"_s));
+    connection.setPassword(field(u"AdminPass"_s));
+    connection.setHostName(field(u"ServerAddress"_s));
+    if (dialect == SqlDialect::PostgreSql)
+        connection.setDatabaseName(u"postgres"_s);
+    return connection.open();
+}
+
+QString Provisioning::connectionError() const
+{
+    return connection.lastError().text();
+}
+
+void Provisioning::run()
+{
+    if (createDatabase() && reopenOnDatabase() && createSchema() && createApplicationLogin())
+        storeSummary();
+}
+
+namespace {
+const auto defaultDatabaseName = u"corvell"_s;
+const auto createDatabaseFailed =
+    u"Setup failed-Unable to create database. You may try running the setup assistant again, or create the "
+    "database manually."_s;
+} // namespace
+
+bool Provisioning::createDatabase()
+{
+    databaseName = defaultDatabaseName;
+    if (const QString typed = field(u"DBName"_s); !typed.isEmpty())
+        databaseName = typed;
+
+    // An invalid database binds the query to the default connection.
+    statement.emplace(QString(), QSqlDatabase());
+
+    if (!wizard.field(u"CreateDB"_s).toBool())
+        return true;
+    return execTested(u"CREATE DATABASE "_s + quotedIdentifier(databaseName, dialect), createDatabaseFailed);
+}
+
+namespace {
+const auto reopenFailed = u"Setup failed-Unable to use new database. Try completing the database setup manually."_s;
+} // namespace
+
+bool Provisioning::reopenOnDatabase()
+{
+    connection.close();
+    connection.setDatabaseName(databaseName);
+    if (connection.open())
+        return true;
+    storeFailureReport(reopenFailed, connection.lastError().text());
+    return false;
+}
+
+namespace {
+const auto createPunches = u"CREATE TABLE punches (punchid SERIAL PRIMARY KEY, punchuser INTEGER, punchtype "
+                           "VARCHAR(8),punchtimestamp TIMESTAMP,notes TEXT, location varchar(128))"_s;
+const auto createPunchesFailed =
+    u"Setup failed-unable to create punches table.Try completing the database setup manually."_s;
+
+const auto createSystem =
+    u"CREATE TABLE system (id SERIAL PRIMARY KEY, itemkey varchar(128),value varchar(256), data TEXT)"_s;
+const auto createSystemFailed =
+    u"Setup failed-unable to create system table.Try completing the database setup manually."_s;
+
+const auto createGroups = u"CREATE TABLE groups (id SERIAL PRIMARY KEY,name VARCHAR(128))"_s;
+const auto createGroupsFailed =
+    u"Setup failed-unable to create groups table.Try completing the database setup manually."_s;
+
+const auto insertDefaultGroup = u"INSERT INTO groups (id,name) VALUES (0,'No Group')"_s;
+// A server that takes 0 as "the next serial value" stores the default group under 1.
+const auto fixDefaultGroupId = u"UPDATE groups SET id=0 WHERE id=1"_s;
+const auto fixDefaultGroupFailed =
+    u"Setup failed-unable to create inital group.Try completing the database setup manually."_s;
+
+const auto createUsers =
+    u"CREATE TABLE users (id SERIAL PRIMARY KEY,username VARCHAR(256),password varchar(128),salary "
+    "DECIMAL(5,2), hours INTEGER, admin BOOL,groupid INTEGER NOT NULL DEFAULT 0)"_s;
+const auto createUsersFailed =
+    u"Setup failed-unable to create users table.Try completing the database setup manually."_s;
+} // namespace
+
+bool Provisioning::createSchema()
+{
+    if (!execTested(createPunches, createPunchesFailed) || !execTested(createSystem, createSystemFailed)
+        || !execTested(createGroups, createGroupsFailed))
+        return false;
+    // Not judged: a refused insert leaves the update below with nothing to change.
+    statement->exec(insertDefaultGroup);
+    return execTested(fixDefaultGroupId, fixDefaultGroupFailed) && execTested(createUsers, createUsersFailed);
+}
+
+namespace {
+// The tables and the sequences PostgreSQL made for their SERIAL keys.
+const auto postgresGrantObjects =
+    u"punches, system, punches_punchid_seq, system_id_seq, users, users_id_seq, groups, groups_id_seq"_s;
+// MySQL names a client on the server's own machine "localhost", not "%".
+const auto mySqlLoopbackHost = u"@'localhost'"_s;
+
+const auto createLoginFailed =
+    u"Setup failed-unable to create Velmora Std user. The database is set up, however the user specified was not "
+    "created (or may already exist). Please try creating the desired user manually, and granting them privileges "
+    "to the 'punches' and 'System' tables on database '"_s;
+const auto grantFailed =
+    u"Setup failed-unable to grant privilegs to Velmora Std user. The database is set up, however the user "
+    "specified may not have the neccesary rights on the Corvell database. Please try creating the desired user "
+    "manually, and granting them all privileges to all tables on database '"_s;
+} // namespace
+
+bool Provisioning::createApplicationLogin()
+{
+    applicationLogin = field(u"CorvellUser"_s);
+    if (applicationLogin.isEmpty())
+        return true;
+
+    const QString inDatabase = databaseName + u'\'';
+    const QString login = quotedIdentifier(applicationLogin, dialect);
+    QString error;
+    const std::optional<QString> password = passwordLiteral(applicationLogin, field(u"CorvellPass"_s), &error);
+    if (!password) {
+        storeFailureReport(createLoginFailed + inDatabase, error);
+        return false;
+    }
+
+    if (dialect == SqlDialect::PostgreSql) {
+        return execTested(u"CREATE USER "_s + login + u" WITH PASSWORD "_s + *password, createLoginFailed + inDatabase)
+            && execTested(u"GRANT ALL ON "_s + postgresGrantObjects + u" TO "_s + login, grantFailed + inDatabase);
+    }
+
+    if (!execTested(u"CREATE USER "_s + login + u" IDENTIFIED BY "_s + *password, createLoginFailed + inDatabase))
+        return false;
+    // exec() clears the last error, so only the last of these three statements is judged.
+    const QString grantOnDatabase = u"GRANT ALL PRIVILEGES ON "_s + mySqlGrantDatabase(databaseName) + u".* TO "_s;
+    statement->exec(grantOnDatabase + login);
+    statement->exec(u"CREATE USER "_s + login + mySqlLoopbackHost + u" IDENTIFIED BY "_s + *password);
+    return execTested(grantOnDatabase + login + mySqlLoopbackHost, grantFailed + inDatabase);
+}
+
+namespace {
+const auto summaryIntro =
+    u"Database setup completed succesfully. You may now enter the following settings into the Velmora Std "
+    "preferences to use your new database.\n\nServer: "_s;
+const auto previouslyDefinedUser = u"<previously defined user>"_s;
+const auto passwordPlaceholder = u"\nPassword: <Velmora Std user password>"_s;
+} // namespace
+
+void Provisioning::storeSummary()
+{
+    connection.close();
+    // Qt warns on removal while a handle still refers to the connection.
+    statement.reset();
+    connection = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QLatin1StringView(QSqlDatabase::defaultConnection));
+
+    const QString shownLogin = applicationLogin.isEmpty() ? previouslyDefinedUser : applicationLogin;
+    wizard.setField(u"FinalString"_s,
+                    summaryIntro + field(u"ServerAddress"_s) + u"\nDatabase: "_s + databaseName + u"\nUsername: "_s
+                        + shownLogin + passwordPlaceholder);
+}
+
+bool Provisioning::execTested(const QString &sql, const QString &failureMessage)
+{
+    // exec()'s result is not consulted; the error it leaves behind decides.
+    statement->exec(sql);
+    if (!statement->lastError().isValid())
+        return true;
+    storeFailureReport(failureMessage, statement->lastError().text());
+    return false;
+}
+
+void Provisioning::storeFailureReport(const QString &message, const QString &errorText)
+{
+    wizard.setField(u"FinalString"_s, message + u"\n\nError Returned: "_s + errorText);
+}
+
+QString Provisioning::field(const QString &name) const
+{
+    return wizard.field(name).toString();
+}
+
+namespace {
+
+// PostgreSQL logs the text of a failed statement, so the password goes out as a
+// verifier made here, the way PostgreSQL's own tools send it.
+std::optional<QString> postgresPasswordVerifier(const QSqlDatabase &connection, const QString &login,
+                                                const QString &password, QString *error)
+{
+    const QVariant handle = connection.driver()->handle();
+    PGconn *pg = handle.canConvert<PGconn *>() ? qvariant_cast<PGconn *>(handle) : nullptr;
+    if (!pg || PQstatus(pg) != CONNECTION_OK) {
+        *error = u"No open PostgreSQL connection to encrypt the password with."_s;
+        return std::nullopt;
+    }
+    char *verifier = PQencryptPasswordConn(pg, password.toUtf8().constData(), login.toUtf8().constData(), nullptr);
+    if (!verifier) {
+        *error = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
+        return std::nullopt;
+    }
+    const QString result = QString::fromLatin1(verifier);
+    PQfreemem(verifier);
+    return result;
+}
+
+// Whether the session reads backslashes in string literals as escapes (MySQL's default).
+bool mySqlBackslashEscapes(const QSqlDatabase &connection)
+{
+    QSqlQuery mode(connection);
+    if (!mode.exec(u"SELECT @@SESSION.sql_mode"_s) || !mode.next())
+        return true;
+    return !mode.value(0).toString().split(u',').contains("NO_BACKSLASH_ESCAPES"_L1);
+}
+
+} // namespace
+
+std::optional<QString> Provisioning::passwordLiteral(const QString &login, const QString &password, QString *error)
+{
+    if (dialect == SqlDialect::MySql)
+        return stringLiteral(password, mySqlBackslashEscapes(connection));
+    if (password.isEmpty())
+        return stringLiteral(password, false);
+    // A verifier holds neither quotes nor backslashes, whatever standard_conforming_strings says.
+    const std::optional<QString> verifier = postgresPasswordVerifier(connection, login, password, error);
+    return verifier ? std::optional(stringLiteral(*verifier, false)) : std::nullopt;
+}

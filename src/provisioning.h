@@ -1,0 +1,46 @@
+#pragma once
+
+#include "sqlquoting.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+
+#include <optional>
+
+class QWizard;
+
+// One commit of the settings page: connects under the admin login, then creates the
+// database, the application's tables and its login, and leaves the outcome in the
+// wizard's FinalString field. Every phase returns whether the sequence goes on.
+class Provisioning
+{
+public:
+    explicit Provisioning(QWizard &wizard);
+
+    bool connect();
+    QString connectionError() const;
+
+    // Runs only on an open connection. A failure is reported in FinalString and ends
+    // the sequence; nothing the server already did is undone.
+    void run();
+
+private:
+    bool createDatabase();
+    bool reopenOnDatabase();
+    bool createSchema();
+    bool createApplicationLogin();
+    void storeSummary();
+
+    bool execTested(const QString &sql, const QString &failureMessage);
+    void storeFailureReport(const QString &message, const QString &errorText);
+    std::optional<QString> passwordLiteral(const QString &login, const QString &password, QString *error);
+    QString field(const QString &name) const;
+
+    QWizard &wizard;
+    SqlDialect dialect;
+    QSqlDatabase connection;
+    std::optional<QSqlQuery> statement;
+    QString databaseName;
+    QString applicationLogin;
+};

@@ -1,0 +1,798 @@
+#include "setupassistant.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+// Committing the settings page against the real servers that scripts/test-servers.sh
+// starts. Their ports reach the client libraries through PGPORT and MYSQL_TCP_PORT.
+
+namespace {
+
+const auto defaultConnection = QLatin1StringView(QSqlDatabase::defaultConnection);
+const auto serverAddress = u"127.0.0.1"_s;
+const auto errorReturned = u"\n\nError Returned: "_s;
+
+const auto createDatabaseFailed =
+    u"Setup failed-Unable to create database. You may try running the setup assistant again, or create the "
+    "database manually."_s;
+const auto reopenFailed = u"Setup failed-Unable to use new database. Try completing the database setup manually."_s;
+const auto createPunchesFailed =
+    u"Setup failed-unable to create punches table.Try completing the database setup manually."_s;
+const auto createGroupsFailed =
+    u"Setup failed-unable to create groups table.Try completing the database setup manually."_s;
+const auto createLoginFailed =
+    u"Setup failed-unable to create Velmora Std user. The database is set up, however the user specified was not "
+    "created (or may already exist). Please try creating the desired user manually, and granting them privileges "
+    "to the 'punches' and 'System' tables on database '"_s;
+const auto grantFailed =
+    u"Setup failed-unable to grant privilegs to Velmora Std user. The database is set up, however the user "
+    "specified may not have the neccesary rights on the Corvell database. Please try creating the desired user "
+    "manually, and granting them all privileges to all tables on database '"_s;
+
+QString summary(const QString &database, const QString &login)
+{
+    return u"Database setup completed succesfully. You may now enter the following settings into the Velmora Std "
+           "preferences to use your new database.\n\nServer: 127.0.0.1\nDatabase: "_s
+        + database + u"\nUsername: "_s + login + u"\nPassword: <Velmora Std user password>"_s;
+}
+
+struct Server
+{
+    QString type; // as the wizard offers it: "PostgreSQL" or "MySQL"
+    QString admin;
+    QString password;
+
+    bool isMySql() const { return type == "MySQL"_L1; }
+    QString driver() const { return isMySql() ? u"QMYSQL"_s : u"QPSQL"_s; }
+};
+
+Server serverOfType(const QString &type)
+{
+    const QByteArray prefix = type == "MySQL"_L1 ? "TEST_MYSQL_" : "TEST_PG_";
+    return {type, qEnvironmentVariable(prefix + "ADMIN"), qEnvironmentVariable(prefix + "PASSWORD")};
+}
+
+// Under the test command a server that is not configured is a failure; by hand, a skip.
+#define REQUIRE_SERVER(server)                                                                                         \
+    do {                                                                                                               \
+        if ((server).admin.isEmpty()) {                                                                                \
+            if (qEnvironmentVariableIsSet("TEST_SERVERS_REQUIRED"))                                                    \
+                QFAIL("no server configured: run the tests through scripts/run-tests.sh");                             \
+            QSKIP("no server configured");                                                                             \
+        }                                                                                                              \
+    } while (false)
+
+void addServerRows(bool mySqlOnly = false)
+{
+    QTest::addColumn<QString>("serverType");
+    if (!mySqlOnly)
+        QTest::newRow("PostgreSQL") << u"PostgreSQL"_s;
+    QTest::newRow("MySQL") << u"MySQL"_s;
+}
+
+QString quoted(const QString &name, const Server &server)
+{
+    const QChar quote = server.isMySql() ? u'`' : u'"';
+    return quote + QString(name).replace(quote, QString(2, quote)) + quote;
+}
+
+QString literal(const QString &text)
+{
+    return u'\'' + QString(text).replace(u'\\', "\\\\"_L1).replace(u'\'', "''"_L1) + u'\'';
+}
+
+// A run-unique prefix, so names never clash with a run that failed halfway.
+QString uniquePrefix()
+{
+    static const QString run = u"vt%1_"_s.arg(QRandomGenerator::global()->bounded(1u << 30), 0, 36);
+    static int counter = 0;
+    return run + QString::number(++counter) + u'_';
+}
+
+// What one test puts on a server: names dropped before use and again at the end, and
+// an admin connection to set things up and to read back what the wizard left.
+class Scratch
+{
+public:
+    explicit Scratch(const Server &server)
+        : server(server)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(server.driver(), fixtureName);
+        db.setHostName(serverAddress);
+        db.setUserName(server.admin);
+        db.setPassword(server.password);
+        if (!server.isMySql())
+            db.setDatabaseName(u"postgres"_s);
+        if (!db.open())
+            qWarning("fixture connection failed: %s", qPrintable(db.lastError().text()));
+    }
+
+    ~Scratch()
+    {
+        closeDefaultConnection();
+        for (const QString &database : std::as_const(databases))
+            run(u"DROP DATABASE IF EXISTS "_s + quoted(database, server)
+                + (server.isMySql() ? u""_s : u" WITH (FORCE)"_s));
+        for (const QString &login : std::as_const(logins))
+            dropLogin(login);
+        for (const QString &statement : std::as_const(undo))
+            run(statement);
+        QSqlDatabase::removeDatabase(fixtureName);
+    }
+
+    static void closeDefaultConnection()
+    {
+        if (QSqlDatabase::contains(defaultConnection)) {
+            QSqlDatabase::database(defaultConnection, false).close();
+            QSqlDatabase::removeDatabase(defaultConnection);
+        }
+    }
+
+    // A fresh name that ends in the given text; dropped before use and at the end.
+    QString database(const QString &tail = u"db"_s) { return databaseNamed(uniquePrefix() + tail); }
+
+    QString databaseNamed(const QString &name)
+    {
+        databases << name;
+        run(u"DROP DATABASE IF EXISTS "_s + quoted(name, server));
+        return name;
+    }
+
+    QString login(const QString &tail = u"login"_s)
+    {
+        const QString name = uniquePrefix() + tail;
+        logins << name;
+        dropLogin(name);
+        return name;
+    }
+
+    bool createDatabase(const QString &name) { return run(u"CREATE DATABASE "_s + quoted(name, server)); }
+
+    bool createLogin(const QString &name, const QString &password, const QString &host = u"%"_s)
+    {
+        const QString account = quoted(name, server) + (server.isMySql() ? u"@"_s + literal(host) : QString());
+        return run(u"CREATE USER "_s + account + (server.isMySql() ? u" IDENTIFIED BY "_s : u" WITH PASSWORD "_s)
+                   + literal(password));
+    }
+
+    // Runs a statement as the admin; on the given database when one is named.
+    bool run(const QString &sql, const QString &database = {})
+    {
+        return withConnection(database, [&](QSqlDatabase db) {
+            QSqlQuery query(db);
+            if (query.exec(sql))
+                return true;
+            qWarning("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
+            return false;
+        });
+    }
+
+    void runLater(const QString &sql) { undo.prepend(sql); }
+
+    // The first column of every row, with the values bound in order.
+    QVariantList column(const QString &sql, const QVariantList &values = {}, const QString &database = {})
+    {
+        QVariantList result;
+        withConnection(database, [&](QSqlDatabase db) {
+            QSqlQuery query(db);
+            query.prepare(sql);
+            for (const QVariant &value : values)
+                query.addBindValue(value);
+            if (!query.exec())
+                qWarning("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
+            while (query.next())
+                result << query.value(0);
+            return true;
+        });
+        return result;
+    }
+
+    bool databaseExists(const QString &name)
+    {
+        return column(server.isMySql() ? u"SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?"_s
+                                       : u"SELECT datname FROM pg_database WHERE datname = ?"_s,
+                      {name})
+            == QVariantList {name};
+    }
+
+    // MySQL: the hosts of the accounts of that name; PostgreSQL: the role's name.
+    QStringList loginAccounts(const QString &name)
+    {
+        QStringList accounts;
+        for (const QVariant &value :
+             column(server.isMySql() ? u"SELECT Host FROM mysql.user WHERE User = ? ORDER BY Host"_s
+                                     : u"SELECT rolname FROM pg_roles WHERE rolname = ?"_s,
+                    {name}))
+            accounts << value.toString();
+        return accounts;
+    }
+
+    QStringList tableColumns(const QString &database)
+    {
+        QStringList columns;
+        const QString sql = u"SELECT table_name, column_name FROM information_schema.columns WHERE table_schema = "_s
+            + (server.isMySql() ? u"DATABASE()"_s : u"'public'"_s) + u" ORDER BY table_name, ordinal_position"_s;
+        withConnection(database, [&](QSqlDatabase db) {
+            QSqlQuery query(db);
+            if (!query.exec(sql))
+                qWarning("%s", qPrintable(query.lastError().text()));
+            while (query.next())
+                columns << query.value(0).toString() + u'.' + query.value(1).toString();
+            return true;
+        });
+        return columns;
+    }
+
+    const Server server;
+
+private:
+    bool withConnection(const QString &database, const std::function<bool(QSqlDatabase)> &work)
+    {
+        if (database.isEmpty())
+            return work(QSqlDatabase::database(fixtureName));
+        const QString name = fixtureName + u"-on-database"_s;
+        bool result = false;
+        {
+            QSqlDatabase db = QSqlDatabase::cloneDatabase(fixtureName, name);
+            db.setDatabaseName(database);
+            if (db.open())
+                result = work(db);
+            else
+                qWarning("fixture cannot open %s: %s", qPrintable(database), qPrintable(db.lastError().text()));
+        }
+        QSqlDatabase::removeDatabase(name);
+        return result;
+    }
+
+    void dropLogin(const QString &name)
+    {
+        if (!server.isMySql()) {
+            run(u"DROP ROLE IF EXISTS "_s + quoted(name, server));
+            return;
+        }
+        const QString user = quoted(name, server);
+        run(u"DROP USER IF EXISTS "_s + user + u"@'%', "_s + user + u"@'localhost'"_s);
+    }
+
+    const QString fixtureName = u"fixture"_s;
+    QStringList databases;
+    QStringList logins;
+    QStringList undo;
+};
+
+// Logs in as a user of the new database and, where asked, records a punch.
+QString logInAndPunch(const Server &server, const QString &login, const QString &password, const QString &database)
+{
+    const QString name = u"as-login"_s;
+    QString error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(server.driver(), name);
+        db.setHostName(serverAddress);
+        db.setUserName(login);
+        db.setPassword(password);
+        db.setDatabaseName(database);
+        if (!db.open()) {
+            error = db.lastError().text();
+        } else {
+            QSqlQuery query(db);
+            if (!query.exec(u"INSERT INTO punches (punchuser, punchtype) VALUES (1, 'in')"_s))
+                error = query.lastError().text();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return error;
+}
+
+struct Settings
+{
+    QString database;
+    bool createDatabase = true;
+    QString login;
+    QString loginPassword;
+};
+
+void fillSettings(setupassistant &wizard, const Server &server, const QString &adminPassword, const Settings &settings)
+{
+    if (wizard.currentId() != 1) {
+        wizard.show();
+        wizard.next();
+    }
+    const auto edit = [&](const char *name) { return wizard.findChild<QLineEdit *>(QLatin1StringView(name)); };
+    wizard.findChild<QComboBox *>(u"cbDatabaseType"_s)->setCurrentText(server.type);
+    edit("leDatabaseServer")->setText(serverAddress);
+    edit("leAdminUser")->setText(server.admin);
+    edit("leAdminPassword")->setText(adminPassword);
+    edit("leDBName")->setText(settings.database);
+    wizard.findChild<QCheckBox *>(u"cbCreateDB"_s)->setChecked(settings.createDatabase);
+    edit("leCorvellUser")->setText(settings.login);
+    edit("leCorvellPassword")->setText(settings.loginPassword);
+}
+
+// Presses the commit button; true when the wizard reached the completion page.
+bool commit(setupassistant &wizard)
+{
+    QAbstractButton *button = wizard.button(QWizard::CommitButton);
+    if (!button->isEnabled())
+        return false;
+    button->click();
+    return wizard.currentId() == 3;
+}
+
+QString outcome(const setupassistant &wizard)
+{
+    return wizard.field(u"FinalString"_s).toString();
+}
+
+// Closes the next message box as soon as it shows, remembering what it said.
+class MessageBoxCatcher : public QObject
+{
+public:
+    MessageBoxCatcher()
+    {
+        connect(&timer, &QTimer::timeout, this, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            timer.stop();
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            buttons = box->standardButtons();
+            parentName = box->parentWidget() ? box->parentWidget()->objectName() : QString();
+            box->button(QMessageBox::Ok)->click();
+        });
+        timer.start(10);
+    }
+
+    QTimer timer;
+    QString title;
+    QString text;
+    QString parentName;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+};
+
+const QStringList applicationTables = {
+    u"groups.id"_s,         u"groups.name"_s,       u"punches.punchid"_s,
+    u"punches.punchuser"_s, u"punches.punchtype"_s, u"punches.punchtimestamp"_s,
+    u"punches.notes"_s,     u"punches.location"_s,  u"system.id"_s,
+    u"system.itemkey"_s,    u"system.value"_s,      u"system.data"_s,
+    u"users.id"_s,          u"users.username"_s,    u"users.password"_s,
+    u"users.salary"_s,      u"users.hours"_s,       u"users.admin"_s,
+    u"users.groupid"_s,
+};
+
+} // namespace
+
+class tst_provisioning : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void fullSuccess_data() { addServerRows(); }
+    void fullSuccess();
+    void successWithoutLoginShowsPlaceholder_data() { addServerRows(); }
+    void successWithoutLoginShowsPlaceholder();
+    void wrongAdminPasswordStaysOnSettings_data() { addServerRows(); }
+    void wrongAdminPasswordStaysOnSettings();
+    void existingDatabaseReportsCreationFailure_data() { addServerRows(); }
+    void existingDatabaseReportsCreationFailure();
+    void missingDatabaseReportsReopenFailure_data() { addServerRows(); }
+    void missingDatabaseReportsReopenFailure();
+    void existingDatabaseIsUsedWhenCreationCleared_data() { addServerRows(); }
+    void existingDatabaseIsUsedWhenCreationCleared();
+    void existingPunchesReportsAndCreatesNoLogin_data() { addServerRows(); }
+    void existingPunchesReportsAndCreatesNoLogin();
+    void existingGroupsKeepsEarlierTables_data() { addServerRows(); }
+    void existingGroupsKeepsEarlierTables();
+    void existingLoginReportsAndGrantsNothing_data() { addServerRows(); }
+    void existingLoginReportsAndGrantsNothing();
+    void refusedMySqlGrantIsReported_data() { addServerRows(true); }
+    void refusedMySqlGrantIsReported();
+    void refusedLoopbackAccountIsNotReported_data() { addServerRows(true); }
+    void refusedLoopbackAccountIsNotReported();
+    void hostileValuesReachServerUnchanged_data();
+    void hostileValuesReachServerUnchanged();
+    void passwordSurvivesNoBackslashEscapes();
+    void grantCoversTypedDatabaseOnly();
+    void serverLogNeverHoldsTypedPassword();
+};
+
+void tst_provisioning::cleanup()
+{
+    Scratch::closeDefaultConnection();
+    QVERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void tst_provisioning::fullSuccess()
+{
+    QFETCH(QString, serverType);
+    Scratch scratch(serverOfType(serverType));
+    REQUIRE_SERVER(scratch.server);
+    const Settings settings {scratch.database(), true, scratch.login(), u"Punch-In 1"_s};
+
+    setupassistant wizard;
+    fillSettings(wizard, scratch.server, scratch.server.password, settings);
+    QTest::failOnWarning(QRegularExpression(u"still in use"_s));
+    QVERIFY(commit(wizard));
+
+    QCOMPARE(outcome(wizard), summary(settings.database, settings.login));
+    QVERIFY(!outcome(wizard).contains(scratch.server.password));
+    QVERIFY(!QSqlDatabase::contains(defaultConnection));
+
+    QVERIFY(scratch.databaseExists(settings.database));
+    QCOMPARE(scratch.tableColumns(settings.database), applicationTables);
+    // MariaDB stores the explicit 0 as the next serial value, 1; the update moves it back.
+    QCOMPARE(scratch.column(u"SELECT id FROM groups"_s, {}, settings.database), QVariantList {0});
+    QCOMPARE(scratch.column(u"SELECT name FROM groups"_s, {}, settings.database), QVariantList {u"No Group"_s});
+    const QStringList accounts =
+        scratch.server.isMySql() ? QStringList {u"%"_s, u"localhost"_s} : QStringList {settings.login};
+    QCOMPARE(scratch.loginAccounts(settings.login), accounts);
+    QCOMPARE(logInAndPunch(scratch.server, settings.login, settings.loginPassword, settings.database), QString());
+}
+
+void tst_provisioning::successWithoutLoginShowsPlaceholder()
+{
+    QFETCH(QString, serverType);
+    Scratch scratch(serverOfType(serverType));
+    REQUIRE_SERVER(scratch.server);
+    const QString database = scratch.database();
+
+    setupassistant wizard;
+    fillSettings(wizard, scratch.server, scratch.server.password, {database, true, {}, u"ignored"_s});
+    QVERIFY(commit(wizard));
+
+    QCOMPARE(outcome(wizard), summary(database, u"<previously defined user>"_s));
+    QCOMPARE(scratch.tableColumns(database), applicationTables);
+}
+
+void tst_provisioning::wrongAdminPasswordStaysOnSettings()
+{
+    QFETCH(QString, serverType);
+    Scratch scratch(serverOfType(serverType));
+    REQUIRE_SERVER(scratch.server);
+    const QString database = scratch.database();
+
+    setupassistant wizard;
+    fillSettings(wizard, scratch.server, scratch.server.password + u"-wrong"_s, {database, true, {}, {}});
+    {
+        MessageBoxCatcher box;
+        QVERIFY(!commit(wizard));
+        QCOMPARE(box.title, u"Assistant"_s);
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(box.parentName, u"infoPage"_s);
+        const QSqlDatabase failed = QSqlDatabase::database(defaultConnection, false);
+        QCOMPARE(box.text, u"Unable to open database connection! "_s + failed.lastError().text());
+        QVERIFY(failed.lastError().isValid());
+        QVERIFY(!failed.isOpen());
+    }
+    QCOMPARE(wizard.currentId(), 1);
+    QCOMPARE(outcome(wizard), u"Database Setup is Complete."_s);
+    QVERIFY(!scratch.databaseExists(database));
+
+    // The next commit replaces the failed registration of the default connection.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"duplicate connection name"_s));
+    wizard.findChild<QLineEdit *>(u"leAdminPassword"_s)->setText(scratch.server.password);
+    QVERIFY(commit(wizard));
+    QCOMPARE(outcome(wizard), summary(database, u"<previously defined user>"_s));
+}
+
+void tst_provisioning::existingDatabaseReportsCreationFailure()
+{
+    QFETCH(QString, serverType);
+    Scratch scratch(serverOfType(serverType));
+    REQUIRE_SERVER(scratch.server);
+    const QString database = scratch.database();
+    QVERIFY(scratch.createDatabase(database));
+
+    setupassistant wizard;
+    fillSettings(wizard, scratch.server, scratch.server.password, {database, true, {}, {}});
+    QVERIFY(commit(wizard));
+
+    QVERIFY2(outcome(wizard).startsWith(createDatabaseFailed + errorReturned), qPrintable(outcome(wizard)));
+    QVERIFY(outcome(wizard).size() > createDatabaseFailed.size() + errorReturned.size());
+    // No reopening was tried: the connection is still open where it first connected.
+    const QSqlDatabase connection = QSqlDatabase::database(defaultConnection, false);
+    QVERIFY(connection.isOpen());
+    QCOMPARE(connection.databaseName(), scratch.server.isMySql() ? QString() : u"postgres"_s);
+    QCOMPARE(scratch.tableColumns(database), QStringList());
+}
+
+void tst_provisioning::missingDatabaseReportsReopenFailure()
+{
+    QFETCH(QString, serverType);
+    Scratch scratch(serverOfType(serverType));
+    REQUIRE_SERVER(scratch.server);
+    const QString database = scratch.database();
+
+    setupassistant wizard;
+    fillSettings(wizard, scratch.server, scratch.server.password, {database, false, {}, {}});
+    QVERIFY(commit(wizard));
+
+    const QSqlDatabase connection = QSqlDatabase::database(defaultConnection, false);
+    QVERIFY(!connection.isOpen());
+    QVERIFY(connection.lastError().isValid());
+    QCOMPARE(outcome(wizard), reopenFailed + errorReturned + connection.lastError().text());
+    QVERIFY(!scratch.databaseExists(database));
+}
+
+void tst_provisioning::existingDatabaseIsUsedWhenCreationCleared()
+{
+    QFETCH(QString, serverType);
+    Scratch scratch(serverOfType(serverType));
+    REQUIRE_SERVER(scratch.server);
+    const QString database = scratch.database();
+    QVERIFY(scratch.createDatabase(database));
+
+    setupassistant wizard;
+    fillSettings(wizard, scratch.server, scratch.server.password, {database, false, {}, {}});
+    QVERIFY(commit(wizard));
+
+    QCOMPARE(outcome(wizard), summary(database, u"<previously defined user>"_s));
+    QCOMPARE(scratch.tableColumns(database), applicationTables);
+}
+
+void tst_provisioning::existingPunchesReportsAndCreatesNoLogin()
+{
+    QFETCH(QString, serverType);
+    Scratch scratch(serverOfType(serverType));
+    REQUIRE_SERVER(scratch.server);
+    const QString database = scratch.database();
+    const QString login = scratch.login();
+    QVERIFY(scratch.createDatabase(database));
+    QVERIFY(scratch.run(u"CREATE TABLE punches (punchid INTEGER, notes TEXT)"_s, database));
+    QVERIFY(scratch.run(u"INSERT INTO punches VALUES (7, 'kept')"_s, database));
+
+    setupassistant wizard;
+    fillSettings(wizard, scratch.server, scratch.server.password, {database, false, login, u"pw"_s});
+    QVERIFY(commit(wizard));
+
+    QVERIFY2(outcome(wizard).startsWith(createPunchesFailed + errorReturned), qPrintable(outcome(wizard)));
+    QCOMPARE(scratch.tableColumns(database), QStringList({u"punches.punchid"_s, u"punches.notes"_s}));
+    QCOMPARE(scratch.column(u"SELECT notes FROM punches"_s, {}, database), QVariantList {u"kept"_s});
+    QCOMPARE(scratch.loginAccounts(login), QStringList());
+    QVERIFY(QSqlDatabase::database(defaultConnection, false).isOpen());
+}
+
+void tst_provisioning::existingGroupsKeepsEarlierTables()
+{
+    QFETCH(QString, serverType);
+    Scratch scratch(serverOfType(serverType));
+    REQUIRE_SERVER(scratch.server);
+    const QString database = scratch.database();
+    QVERIFY(scratch.createDatabase(database));
+    QVERIFY(scratch.run(u"CREATE TABLE groups (id INTEGER)"_s, database));
+
+    setupassistant wizard;
+    fillSettings(wizard, scratch.server, scratch.server.password, {database, false, {}, {}});
+    QVERIFY(commit(wizard));
+
+    QVERIFY2(outcome(wizard).startsWith(createGroupsFailed + errorReturned), qPrintable(outcome(wizard)));
+    QStringList tables;
+    for (const QString &column : scratch.tableColumns(database))
+        tables << column.section(u'.', 0, 0);
+    tables.removeDuplicates();
+    QCOMPARE(tables, QStringList({u"groups"_s, u"punches"_s, u"system"_s}));
+}
+
+void tst_provisioning::existingLoginReportsAndGrantsNothing()
+{
+    QFETCH(QString, serverType);
+    Scratch scratch(serverOfType(serverType));
+    REQUIRE_SERVER(scratch.server);
+    const QString database = scratch.database();
+    const QString login = scratch.login();
+    QVERIFY(scratch.createLogin(login, u"earlier"_s));
+
+    setupassistant wizard;
+    fillSettings(wizard, scratch.server, scratch.server.password, {database, true, login, u"later"_s});
+    QVERIFY(commit(wizard));
+
+    const QString expected = createLoginFailed + database + u'\'' + errorReturned;
+    QVERIFY2(outcome(wizard).startsWith(expected), qPrintable(outcome(wizard)));
+    QVERIFY(!outcome(wizard).contains(u"later"_s));
+    QCOMPARE(scratch.tableColumns(database), applicationTables);
+    QVERIFY(!logInAndPunch(scratch.server, login, u"earlier"_s, database).isEmpty());
+}
+
+void tst_provisioning::refusedMySqlGrantIsReported()
+{
+    QFETCH(QString, serverType);
+    Scratch scratch(serverOfType(serverType));
+    REQUIRE_SERVER(scratch.server);
+    const QString database = scratch.database();
+    const QString login = scratch.login();
+    // An admin that may create logins and tables but not pass its rights on.
+    const QString limitedAdmin = scratch.login(u"admin"_s);
+    const QString limitedPassword = u"limited-%1"_s.arg(QRandomGenerator::global()->generate());
+    QVERIFY(scratch.createDatabase(database));
+    QVERIFY(scratch.createLogin(limitedAdmin, limitedPassword));
+    QVERIFY(scratch.run(u"GRANT CREATE USER ON *.* TO "_s + quoted(limitedAdmin, scratch.server)));
+    QVERIFY(scratch.run(u"GRANT ALL PRIVILEGES ON "_s + quoted(database, scratch.server) + u".* TO "_s
+                        + quoted(limitedAdmin, scratch.server)));
+
+    setupassistant wizard;
+    Server limited = scratch.server;
+    limited.admin = limitedAdmin;
+    fillSettings(wizard, limited, limitedPassword, {database, false, login, u"pw"_s});
+    QVERIFY(commit(wizard));
+
+    const QString expected = grantFailed + database + u'\'' + errorReturned;
+    QVERIFY2(outcome(wizard).startsWith(expected), qPrintable(outcome(wizard)));
+    QVERIFY(outcome(wizard).size() > expected.size());
+    // Nothing is undone: both accounts stay.
+    QCOMPARE(scratch.loginAccounts(login), QStringList({u"%"_s, u"localhost"_s}));
+}
+
+void tst_provisioning::refusedLoopbackAccountIsNotReported()
+{
+    QFETCH(QString, serverType);
+    Scratch scratch(serverOfType(serverType));
+    REQUIRE_SERVER(scratch.server);
+    const QString database = scratch.database();
+    const QString login = scratch.login();
+    QVERIFY(scratch.createLogin(login, u"earlier"_s, u"localhost"_s));
+
+    setupassistant wizard;
+    fillSettings(wizard, scratch.server, scratch.server.password, {database, true, login, u"later"_s});
+    QVERIFY(commit(wizard));
+
+    QCOMPARE(outcome(wizard), summary(database, login));
+    QCOMPARE(scratch.loginAccounts(login), QStringList({u"%"_s, u"localhost"_s}));
+}
+
+void tst_provisioning::hostileValuesReachServerUnchanged_data()
+{
+    QTest::addColumn<QString>("serverType");
+    QTest::addColumn<QString>("databaseTail");
+    QTest::addColumn<QString>("loginTail");
+    QTest::addColumn<QString>("password");
+
+    struct Row
+    {
+        const char *name;
+        QString databaseTail;
+        QString loginTail;
+        QString password;
+    };
+    const Row rows[] = {
+        {"double quote", u"a\"b"_s, u"l\"m"_s, u"it's"_s},
+        {"backquote", u"a`b"_s, u"l`m"_s, u"back\\slash"_s},
+        {"single quote", u"it's"_s, u"o'neil"_s, u"a\\'b\""_s},
+        {"dot", u"a.b"_s, u"l.m"_s, u"dot.ted"_s},
+        {"statement break", u"x;DROP TABLE punches;--"_s, u"y'; DROP USER x; --"_s, u"'; DROP DATABASE x; --"_s},
+        {"blanks", u"inner blank"_s, u" padded "_s, u" "_s},
+        {"non-ASCII", u"Zeit-äß€"_s, u"Nutzer-ü"_s, u"pässwörd-€"_s},
+        {"hash-like password", u"hash"_s, u"hash"_s, u"md5c4ca4238a0b923820dcc509a6f75849b"_s},
+        {"verifier-like password", u"scram"_s, u"scram"_s,
+         u"SCRAM-SHA-256$4096:c2FsdA==$c3RvcmVkS2V5c3RvcmVkS2V5c3RvcmVkS2V5MDE=:c2VydmVyS2V5c2VydmVyS2V5c2VydmVyS2V5MDE="_s},
+        {"empty password", u"empty"_s, u"empty"_s, QString()},
+    };
+    for (const QString &serverType : {u"PostgreSQL"_s, u"MySQL"_s}) {
+        for (const Row &row : rows)
+            QTest::addRow("%s %s", qPrintable(serverType), row.name)
+                << serverType << row.databaseTail << row.loginTail << row.password;
+    }
+}
+
+void tst_provisioning::hostileValuesReachServerUnchanged()
+{
+    QFETCH(QString, serverType);
+    QFETCH(QString, databaseTail);
+    QFETCH(QString, loginTail);
+    QFETCH(QString, password);
+    Scratch scratch(serverOfType(serverType));
+    REQUIRE_SERVER(scratch.server);
+    const QString database = scratch.database(databaseTail);
+    const QString login = scratch.login(loginTail);
+
+    setupassistant wizard;
+    fillSettings(wizard, scratch.server, scratch.server.password, {database, true, login, password});
+    QVERIFY(commit(wizard));
+
+    QCOMPARE(outcome(wizard), summary(database, login));
+    QVERIFY(scratch.databaseExists(database));
+    QCOMPARE(scratch.tableColumns(database), applicationTables);
+    QCOMPARE(scratch.loginAccounts(login).size(), scratch.server.isMySql() ? 2 : 1);
+    if (password.isEmpty() && !scratch.server.isMySql())
+        return; // PostgreSQL keeps no password for an empty one, so the login cannot use it.
+    QCOMPARE(logInAndPunch(scratch.server, login, password, database), QString());
+}
+
+void tst_provisioning::passwordSurvivesNoBackslashEscapes()
+{
+    Scratch scratch(serverOfType(u"MySQL"_s));
+    REQUIRE_SERVER(scratch.server);
+    const QVariantList mode = scratch.column(u"SELECT @@GLOBAL.sql_mode"_s);
+    QCOMPARE(mode.size(), 1);
+    QVERIFY(scratch.run(u"SET GLOBAL sql_mode = CONCAT(@@GLOBAL.sql_mode, ',NO_BACKSLASH_ESCAPES')"_s));
+    scratch.runLater(u"SET GLOBAL sql_mode = "_s + literal(mode.first().toString()));
+    const QString database = scratch.database();
+    const QString login = scratch.login();
+    const QString password = u"back\\slash\\'"_s;
+
+    setupassistant wizard;
+    fillSettings(wizard, scratch.server, scratch.server.password, {database, true, login, password});
+    QVERIFY(commit(wizard));
+
+    QCOMPARE(outcome(wizard), summary(database, login));
+    QCOMPARE(logInAndPunch(scratch.server, login, password, database), QString());
+}
+
+void tst_provisioning::grantCoversTypedDatabaseOnly()
+{
+    Scratch scratch(serverOfType(u"MySQL"_s));
+    REQUIRE_SERVER(scratch.server);
+    const QString database = scratch.database(u"my_app"_s);
+    // The grant's '_' would match any one character, this 'X' too.
+    const QString lookalike = scratch.databaseNamed(database.chopped(6) + u"myXapp"_s);
+    QVERIFY(scratch.createDatabase(lookalike));
+    QVERIFY(scratch.run(u"CREATE TABLE punches (punchid INTEGER, punchuser INTEGER, punchtype TEXT)"_s, lookalike));
+    const QString login = scratch.login();
+
+    setupassistant wizard;
+    fillSettings(wizard, scratch.server, scratch.server.password, {database, true, login, u"pw"_s});
+    QVERIFY(commit(wizard));
+
+    QCOMPARE(outcome(wizard), summary(database, login));
+    QCOMPARE(logInAndPunch(scratch.server, login, u"pw"_s, database), QString());
+    const QString refused = logInAndPunch(scratch.server, login, u"pw"_s, lookalike);
+    QVERIFY2(refused.contains(u"denied"_s), qPrintable(refused));
+}
+
+void tst_provisioning::serverLogNeverHoldsTypedPassword()
+{
+    Scratch scratch(serverOfType(u"PostgreSQL"_s));
+    REQUIRE_SERVER(scratch.server);
+    QFile log(qEnvironmentVariable("TEST_PG_LOG"));
+    QVERIFY2(log.open(QIODevice::ReadOnly), qPrintable(log.fileName()));
+    log.seek(log.size());
+    const QString refusedPassword = u"Canary-refused-%1"_s.arg(QRandomGenerator::global()->generate());
+    const QString acceptedPassword = u"Canary-accepted-%1"_s.arg(QRandomGenerator::global()->generate());
+
+    // Refused because the login exists: PostgreSQL logs a failed statement's text.
+    const QString existing = scratch.login();
+    QVERIFY(scratch.createLogin(existing, u"earlier"_s));
+    {
+        setupassistant wizard;
+        fillSettings(wizard, scratch.server, scratch.server.password,
+                     {scratch.database(), true, existing, refusedPassword});
+        QVERIFY(commit(wizard));
+        QVERIFY(outcome(wizard).startsWith(createLoginFailed));
+    }
+    Scratch::closeDefaultConnection();
+    const QString login = scratch.login();
+    const QString database = scratch.database();
+    {
+        setupassistant wizard;
+        fillSettings(wizard, scratch.server, scratch.server.password, {database, true, login, acceptedPassword});
+        QVERIFY(commit(wizard));
+        QCOMPARE(outcome(wizard), summary(database, login));
+    }
+    QCOMPARE(logInAndPunch(scratch.server, login, acceptedPassword, database), QString());
+
+    const QString logged = QString::fromUtf8(log.readAll());
+    QVERIFY2(logged.contains(u"CREATE USER"_s), "the server log does not record statements");
+    QVERIFY(!logged.contains(refusedPassword));
+    QVERIFY(!logged.contains(acceptedPassword));
+}
+
+QTEST_MAIN(tst_provisioning)
+#include "tst_provisioning.moc"
