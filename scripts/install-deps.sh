@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages needed to build the program; with --tests, also
-# the database servers and the X server that the tests and benchmarks use.
+# the database servers and the X server that the tests use; with --bench, those
+# and the tools of the benchmarks and screenshots (bench/, scripts/screenshots.sh).
 # Only missing packages are installed, so reruns are fast.
 set -euo pipefail
 
@@ -8,9 +9,14 @@ packages=(
     qt6-base-dev libqt6sql6-psql libqt6sql6-mysql
     cmake g++ make libpq-dev
 )
-if [[ ${1-} == --tests ]]; then
+case ${1-} in
+--tests | --bench)
     packages+=(postgresql mariadb-server mariadb-client xvfb xauth)
-fi
+    ;;&
+--bench)
+    packages+=(time xdotool x11-utils imagemagick)
+    ;;
+esac
 
 missing=()
 for pkg in "${packages[@]}"; do
