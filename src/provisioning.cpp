@@ -1,5 +1,6 @@
 #include "provisioning.h"
 
+#include <QLibrary>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QWizard>
@@ -203,24 +204,53 @@ QString Provisioning::field(const QString &name) const
 
 namespace {
 
+// The libpq functions that the password verifier needs, looked up in the libpq the
+// QPSQL driver has loaded. Linking libpq into the program instead would load it,
+// and the twenty-odd libraries it depends on, at every start.
+struct LibPq
+{
+    decltype(&PQstatus) status;
+    decltype(&PQencryptPasswordConn) encryptPasswordConn;
+    decltype(&PQerrorMessage) errorMessage;
+    decltype(&PQfreemem) freemem;
+};
+
+std::optional<LibPq> resolveLibPq(QString *error)
+{
+    QLibrary library(u"pq"_s, 5);
+    const LibPq pq {
+        reinterpret_cast<decltype(&PQstatus)>(library.resolve("PQstatus")),
+        reinterpret_cast<decltype(&PQencryptPasswordConn)>(library.resolve("PQencryptPasswordConn")),
+        reinterpret_cast<decltype(&PQerrorMessage)>(library.resolve("PQerrorMessage")),
+        reinterpret_cast<decltype(&PQfreemem)>(library.resolve("PQfreemem")),
+    };
+    if (pq.status && pq.encryptPasswordConn && pq.errorMessage && pq.freemem)
+        return pq;
+    *error = library.errorString();
+    return std::nullopt;
+}
+
 // PostgreSQL logs the text of a failed statement, so the password goes out as a
 // verifier made here, the way PostgreSQL's own tools send it.
 std::optional<QString> postgresPasswordVerifier(const QSqlDatabase &connection, const QString &login,
                                                 const QString &password, QString *error)
 {
+    const std::optional<LibPq> pq = resolveLibPq(error);
+    if (!pq)
+        return std::nullopt;
     const QVariant handle = connection.driver()->handle();
     PGconn *pg = handle.canConvert<PGconn *>() ? qvariant_cast<PGconn *>(handle) : nullptr;
-    if (!pg || PQstatus(pg) != CONNECTION_OK) {
+    if (!pg || pq->status(pg) != CONNECTION_OK) {
         *error = u"No open PostgreSQL connection to encrypt the password with."_s;
         return std::nullopt;
     }
-    char *verifier = PQencryptPasswordConn(pg, password.toUtf8().constData(), login.toUtf8().constData(), nullptr);
+    char *verifier = pq->encryptPasswordConn(pg, password.toUtf8().constData(), login.toUtf8().constData(), nullptr);
     if (!verifier) {
-        *error = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
+        *error = QString::fromUtf8(pq->errorMessage(pg)).trimmed();
         return std::nullopt;
     }
     const QString result = QString::fromLatin1(verifier);
-    PQfreemem(verifier);
+    pq->freemem(verifier);
     return result;
 }
 
