@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages needed to build the program; with --tests, also
 # the database servers and the X server that the tests use; with --bench, those
-# and the tools of the benchmarks and screenshots (bench/, scripts/screenshots.sh).
+# and the tools that the benchmarks, their profiles (see README.md) and
+# scripts/screenshots.sh use.
 # Only missing packages are installed, so reruns are fast.
 set -euo pipefail
 
@@ -14,7 +15,7 @@ case ${1-} in
     packages+=(postgresql mariadb-server mariadb-client xvfb xauth)
     ;;&
 --bench)
-    packages+=(time xdotool x11-utils imagemagick)
+    packages+=(time xdotool x11-utils imagemagick strace valgrind)
     ;;
 esac
 
