@@ -67,13 +67,16 @@ Server serverOfType(const QString &type)
 }
 
 // Under the test command a server that is not configured is a failure; by hand, a skip.
-#define REQUIRE_SERVER(server)                                                                                         \
+// A configured server that cannot be reached fails at once, before a commit could wait
+// on the wizard's message box.
+#define REQUIRE_SERVER(scratch)                                                                                        \
     do {                                                                                                               \
-        if ((server).admin.isEmpty()) {                                                                                \
+        if ((scratch).server.admin.isEmpty()) {                                                                        \
             if (qEnvironmentVariableIsSet("TEST_SERVERS_REQUIRED"))                                                    \
                 QFAIL("no server configured: run the tests through scripts/run-tests.sh");                             \
             QSKIP("no server configured");                                                                             \
         }                                                                                                              \
+        QVERIFY2((scratch).connectionError.isEmpty(), qPrintable((scratch).connectionError));                          \
     } while (false)
 
 void addServerRows(bool mySqlOnly = false)
@@ -117,8 +120,8 @@ public:
         db.setPassword(server.password);
         if (!server.isMySql())
             db.setDatabaseName(u"postgres"_s);
-        if (!db.open())
-            qWarning("fixture connection failed: %s", qPrintable(db.lastError().text()));
+        if (!server.admin.isEmpty() && !db.open())
+            connectionError = u"cannot reach the %1 server: %2"_s.arg(server.type, db.lastError().text());
     }
 
     ~Scratch()
@@ -238,6 +241,7 @@ public:
     }
 
     const Server server;
+    QString connectionError;
 
 private:
     bool withConnection(const QString &database, const std::function<bool(QSqlDatabase)> &work)
@@ -424,7 +428,7 @@ void tst_provisioning::fullSuccess()
 {
     QFETCH(QString, serverType);
     Scratch scratch(serverOfType(serverType));
-    REQUIRE_SERVER(scratch.server);
+    REQUIRE_SERVER(scratch);
     const Settings settings {scratch.database(), true, scratch.login(), u"Punch-In 1"_s};
 
     setupassistant wizard;
@@ -451,7 +455,7 @@ void tst_provisioning::successWithoutLoginShowsPlaceholder()
 {
     QFETCH(QString, serverType);
     Scratch scratch(serverOfType(serverType));
-    REQUIRE_SERVER(scratch.server);
+    REQUIRE_SERVER(scratch);
     const QString database = scratch.database();
 
     setupassistant wizard;
@@ -466,7 +470,7 @@ void tst_provisioning::wrongAdminPasswordStaysOnSettings()
 {
     QFETCH(QString, serverType);
     Scratch scratch(serverOfType(serverType));
-    REQUIRE_SERVER(scratch.server);
+    REQUIRE_SERVER(scratch);
     const QString database = scratch.database();
 
     setupassistant wizard;
@@ -498,7 +502,7 @@ void tst_provisioning::existingDatabaseReportsCreationFailure()
 {
     QFETCH(QString, serverType);
     Scratch scratch(serverOfType(serverType));
-    REQUIRE_SERVER(scratch.server);
+    REQUIRE_SERVER(scratch);
     const QString database = scratch.database();
     QVERIFY(scratch.createDatabase(database));
 
@@ -519,7 +523,7 @@ void tst_provisioning::missingDatabaseReportsReopenFailure()
 {
     QFETCH(QString, serverType);
     Scratch scratch(serverOfType(serverType));
-    REQUIRE_SERVER(scratch.server);
+    REQUIRE_SERVER(scratch);
     const QString database = scratch.database();
 
     setupassistant wizard;
@@ -537,7 +541,7 @@ void tst_provisioning::existingDatabaseIsUsedWhenCreationCleared()
 {
     QFETCH(QString, serverType);
     Scratch scratch(serverOfType(serverType));
-    REQUIRE_SERVER(scratch.server);
+    REQUIRE_SERVER(scratch);
     const QString database = scratch.database();
     QVERIFY(scratch.createDatabase(database));
 
@@ -553,7 +557,7 @@ void tst_provisioning::existingPunchesReportsAndCreatesNoLogin()
 {
     QFETCH(QString, serverType);
     Scratch scratch(serverOfType(serverType));
-    REQUIRE_SERVER(scratch.server);
+    REQUIRE_SERVER(scratch);
     const QString database = scratch.database();
     const QString login = scratch.login();
     QVERIFY(scratch.createDatabase(database));
@@ -575,7 +579,7 @@ void tst_provisioning::existingGroupsKeepsEarlierTables()
 {
     QFETCH(QString, serverType);
     Scratch scratch(serverOfType(serverType));
-    REQUIRE_SERVER(scratch.server);
+    REQUIRE_SERVER(scratch);
     const QString database = scratch.database();
     QVERIFY(scratch.createDatabase(database));
     QVERIFY(scratch.run(u"CREATE TABLE groups (id INTEGER)"_s, database));
@@ -596,7 +600,7 @@ void tst_provisioning::existingLoginReportsAndGrantsNothing()
 {
     QFETCH(QString, serverType);
     Scratch scratch(serverOfType(serverType));
-    REQUIRE_SERVER(scratch.server);
+    REQUIRE_SERVER(scratch);
     const QString database = scratch.database();
     const QString login = scratch.login();
     QVERIFY(scratch.createLogin(login, u"earlier"_s));
@@ -616,7 +620,7 @@ void tst_provisioning::refusedMySqlGrantIsReported()
 {
     QFETCH(QString, serverType);
     Scratch scratch(serverOfType(serverType));
-    REQUIRE_SERVER(scratch.server);
+    REQUIRE_SERVER(scratch);
     const QString database = scratch.database();
     const QString login = scratch.login();
     // An admin that may create logins and tables but not pass its rights on.
@@ -645,7 +649,7 @@ void tst_provisioning::refusedLoopbackAccountIsNotReported()
 {
     QFETCH(QString, serverType);
     Scratch scratch(serverOfType(serverType));
-    REQUIRE_SERVER(scratch.server);
+    REQUIRE_SERVER(scratch);
     const QString database = scratch.database();
     const QString login = scratch.login();
     QVERIFY(scratch.createLogin(login, u"earlier"_s, u"localhost"_s));
@@ -699,7 +703,7 @@ void tst_provisioning::hostileValuesReachServerUnchanged()
     QFETCH(QString, loginTail);
     QFETCH(QString, password);
     Scratch scratch(serverOfType(serverType));
-    REQUIRE_SERVER(scratch.server);
+    REQUIRE_SERVER(scratch);
     const QString database = scratch.database(databaseTail);
     const QString login = scratch.login(loginTail);
 
@@ -719,7 +723,7 @@ void tst_provisioning::hostileValuesReachServerUnchanged()
 void tst_provisioning::passwordSurvivesNoBackslashEscapes()
 {
     Scratch scratch(serverOfType(u"MySQL"_s));
-    REQUIRE_SERVER(scratch.server);
+    REQUIRE_SERVER(scratch);
     const QVariantList mode = scratch.column(u"SELECT @@GLOBAL.sql_mode"_s);
     QCOMPARE(mode.size(), 1);
     QVERIFY(scratch.run(u"SET GLOBAL sql_mode = CONCAT(@@GLOBAL.sql_mode, ',NO_BACKSLASH_ESCAPES')"_s));
@@ -739,7 +743,7 @@ void tst_provisioning::passwordSurvivesNoBackslashEscapes()
 void tst_provisioning::grantCoversTypedDatabaseOnly()
 {
     Scratch scratch(serverOfType(u"MySQL"_s));
-    REQUIRE_SERVER(scratch.server);
+    REQUIRE_SERVER(scratch);
     const QString database = scratch.database(u"my_app"_s);
     // The grant's '_' would match any one character, this 'X' too.
     const QString lookalike = scratch.databaseNamed(database.chopped(6) + u"myXapp"_s);
@@ -760,7 +764,7 @@ void tst_provisioning::grantCoversTypedDatabaseOnly()
 void tst_provisioning::serverLogNeverHoldsTypedPassword()
 {
     Scratch scratch(serverOfType(u"PostgreSQL"_s));
-    REQUIRE_SERVER(scratch.server);
+    REQUIRE_SERVER(scratch);
     QFile log(qEnvironmentVariable("TEST_PG_LOG"));
     QVERIFY2(log.open(QIODevice::ReadOnly), qPrintable(log.fileName()));
     log.seek(log.size());
