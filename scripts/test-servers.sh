@@ -163,6 +163,8 @@ case $command in
 start)
     [[ -d $DIR ]] || die "$DIR is not a directory"
     DIR=$(cd "$DIR" && pwd -P)
+    # The servers' tools run as postgres, which may not enter the caller's folder.
+    cd "$DIR"
     # A rerun in the same DIR starts afresh: the servers are throwaway.
     stop_postgres
     stop_mariadb
@@ -176,6 +178,7 @@ start)
 stop)
     [[ -d $DIR ]] || exit 0
     DIR=$(cd "$DIR" && pwd -P)
+    cd "$DIR"
     stop_postgres
     stop_mariadb
     ;;
