@@ -129,6 +129,7 @@ const auto grantFailed =
     u"Setup failed-unable to grant privilegs to Velmora Std user. The database is set up, however the user "
     "specified may not have the neccesary rights on the Corvell database. Please try creating the desired user "
     "manually, and granting them all privileges to all tables on database '"_s;
+const auto passwordHoldsNul = u"The password holds a NUL character, which cannot be sent to the server."_s;
 } // namespace
 
 bool Provisioning::createApplicationLogin()
@@ -138,9 +139,15 @@ bool Provisioning::createApplicationLogin()
         return true;
 
     const QString inDatabase = databaseName + u'\'';
+    const QString typedPassword = field(u"CorvellPass"_s);
+    // libpq would cut the password at the NUL, and MySQL would store one no client can send.
+    if (typedPassword.contains(QChar(0))) {
+        storeFailureReport(createLoginFailed + inDatabase, passwordHoldsNul);
+        return false;
+    }
     const QString login = quotedIdentifier(applicationLogin, dialect);
     QString error;
-    const std::optional<QString> password = passwordLiteral(applicationLogin, field(u"CorvellPass"_s), &error);
+    const std::optional<QString> password = passwordLiteral(applicationLogin, typedPassword, &error);
     if (!password) {
         storeFailureReport(createLoginFailed + inDatabase, error);
         return false;

@@ -1,5 +1,7 @@
 #include "sqlquoting.h"
 
+#include <QList>
+
 using namespace Qt::StringLiterals;
 
 QString quotedIdentifier(const QString &name, SqlDialect dialect)
@@ -27,5 +29,9 @@ QString mySqlGrantDatabase(const QString &databaseName)
             pattern += u'\\';
         pattern += c;
     }
+    // The server counts characters, not bytes.
+    constexpr qsizetype maximumNameLength = 64;
+    if (pattern.toUcs4().size() > maximumNameLength)
+        return quotedIdentifier(databaseName, SqlDialect::MySql);
     return quotedIdentifier(pattern, SqlDialect::MySql);
 }

@@ -15,4 +15,6 @@ QString stringLiteral(const QString &text, bool backslashEscapes);
 
 // The database part of a MySQL GRANT ... ON db.*: the server reads '_' and '%' there
 // as wildcards, so they and the backslash are escaped to name this database alone.
+// The server refuses a name over 64 characters there, escapes included; a name that
+// fits only unescaped goes as typed, and then matches other names as a pattern too.
 QString mySqlGrantDatabase(const QString &databaseName);

@@ -32,8 +32,12 @@ const auto createDatabaseFailed =
 const auto reopenFailed = u"Setup failed-Unable to use new database. Try completing the database setup manually."_s;
 const auto createPunchesFailed =
     u"Setup failed-unable to create punches table.Try completing the database setup manually."_s;
+const auto createSystemFailed =
+    u"Setup failed-unable to create system table.Try completing the database setup manually."_s;
 const auto createGroupsFailed =
     u"Setup failed-unable to create groups table.Try completing the database setup manually."_s;
+const auto createUsersFailed =
+    u"Setup failed-unable to create users table.Try completing the database setup manually."_s;
 const auto createLoginFailed =
     u"Setup failed-unable to create Velmora Std user. The database is set up, however the user specified was not "
     "created (or may already exist). Please try creating the desired user manually, and granting them privileges "
@@ -224,17 +228,52 @@ public:
         return accounts;
     }
 
+    // Every column of the database's tables as "table.column", in table and column order.
     QStringList tableColumns(const QString &database)
     {
+        QStringList columns = schema(database);
+        for (QString &column : columns)
+            column = column.section(u' ', 0, 0);
+        return columns;
+    }
+
+    // Every column as the server's catalogs describe it: "table.column type", then
+    // " NOT NULL", " DEFAULT expression", " auto_increment" and " PRIMARY KEY" where they hold.
+    QStringList schema(const QString &database)
+    {
+        const QString sql = server.isMySql()
+            // COLUMN_KEY calls a unique key PRI too where a table has no primary key.
+            ? u"SELECT TABLE_NAME, COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE = 'NO', COLUMN_DEFAULT, EXISTS (SELECT 1 "
+              "FROM information_schema.STATISTICS s WHERE s.TABLE_SCHEMA = c.TABLE_SCHEMA AND s.TABLE_NAME = "
+              "c.TABLE_NAME AND s.COLUMN_NAME = c.COLUMN_NAME AND s.INDEX_NAME = 'PRIMARY'), EXTRA "
+              "FROM information_schema.COLUMNS c WHERE TABLE_SCHEMA = DATABASE() "
+              "ORDER BY TABLE_NAME, ORDINAL_POSITION"_s
+            : u"SELECT c.relname, a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, "
+              "pg_get_expr(d.adbin, d.adrelid), EXISTS (SELECT 1 FROM pg_index i WHERE i.indrelid = c.oid "
+              "AND i.indisprimary AND a.attnum = ANY (i.indkey)), '' "
+              "FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid "
+              "LEFT JOIN pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum "
+              "WHERE c.relnamespace = 'public'::regnamespace AND c.relkind = 'r' AND a.attnum > 0 "
+              "AND NOT a.attisdropped ORDER BY c.relname, a.attnum"_s;
         QStringList columns;
-        const QString sql = u"SELECT table_name, column_name FROM information_schema.columns WHERE table_schema = "_s
-            + (server.isMySql() ? u"DATABASE()"_s : u"'public'"_s) + u" ORDER BY table_name, ordinal_position"_s;
         withConnection(database, [&](QSqlDatabase db) {
             QSqlQuery query(db);
             if (!query.exec(sql))
                 qWarning("%s", qPrintable(query.lastError().text()));
-            while (query.next())
-                columns << query.value(0).toString() + u'.' + query.value(1).toString();
+            while (query.next()) {
+                QString column =
+                    query.value(0).toString() + u'.' + query.value(1).toString() + u' ' + query.value(2).toString();
+                if (query.value(3).toBool())
+                    column += u" NOT NULL"_s;
+                // MariaDB writes a missing default as NULL.
+                if (const QString fallback = query.value(4).toString(); !fallback.isEmpty() && fallback != "NULL"_L1)
+                    column += u" DEFAULT "_s + fallback;
+                if (const QString extra = query.value(6).toString(); !extra.isEmpty())
+                    column += u' ' + extra;
+                if (query.value(5).toBool())
+                    column += u" PRIMARY KEY"_s;
+                columns << column;
+            }
             return true;
         });
         return columns;
@@ -278,8 +317,16 @@ private:
     QStringList undo;
 };
 
-// Logs in as a user of the new database and, where asked, records a punch.
-QString logInAndPunch(const Server &server, const QString &login, const QString &password, const QString &database)
+const QStringList rowPerTable = {
+    u"INSERT INTO punches (punchuser, punchtype) VALUES (1, 'in')"_s,
+    u"INSERT INTO system (itemkey, value) VALUES ('key', 'value')"_s,
+    u"INSERT INTO groups (name) VALUES ('group')"_s,
+    u"INSERT INTO users (username) VALUES ('user')"_s,
+};
+
+// Logs in as a user of the new database and adds a row to each of its four tables;
+// the error of the first step that fails, or an empty text.
+QString logInAndAddRows(const Server &server, const QString &login, const QString &password, const QString &database)
 {
     const QString name = u"as-login"_s;
     QString error;
@@ -289,12 +336,13 @@ QString logInAndPunch(const Server &server, const QString &login, const QString 
         db.setUserName(login);
         db.setPassword(password);
         db.setDatabaseName(database);
-        if (!db.open()) {
+        if (!db.open())
             error = db.lastError().text();
-        } else {
-            QSqlQuery query(db);
-            if (!query.exec(u"INSERT INTO punches (punchuser, punchtype) VALUES (1, 'in')"_s))
-                error = query.lastError().text();
+        QSqlQuery query(db);
+        // The serial keys take their next value, so on PostgreSQL this needs the sequences' rights too.
+        for (const QString &insert : rowPerTable) {
+            if (error.isEmpty() && !query.exec(insert))
+                error = insert + u": "_s + query.lastError().text();
         }
     }
     QSqlDatabase::removeDatabase(name);
@@ -370,15 +418,55 @@ public:
     QMessageBox::StandardButtons buttons;
 };
 
-const QStringList applicationTables = {
-    u"groups.id"_s,         u"groups.name"_s,       u"punches.punchid"_s,
-    u"punches.punchuser"_s, u"punches.punchtype"_s, u"punches.punchtimestamp"_s,
-    u"punches.notes"_s,     u"punches.location"_s,  u"system.id"_s,
-    u"system.itemkey"_s,    u"system.value"_s,      u"system.data"_s,
-    u"users.id"_s,          u"users.username"_s,    u"users.password"_s,
-    u"users.salary"_s,      u"users.hours"_s,       u"users.admin"_s,
-    u"users.groupid"_s,
-};
+// What the fixed statements leave, as each server's catalogs describe it.
+QStringList applicationSchema(const Server &server)
+{
+    if (server.isMySql()) {
+        // SERIAL is BIGINT UNSIGNED NOT NULL AUTO_INCREMENT there, and BOOL is TINYINT(1).
+        return {
+            u"groups.id bigint(20) unsigned NOT NULL auto_increment PRIMARY KEY"_s,
+            u"groups.name varchar(128)"_s,
+            u"punches.punchid bigint(20) unsigned NOT NULL auto_increment PRIMARY KEY"_s,
+            u"punches.punchuser int(11)"_s,
+            u"punches.punchtype varchar(8)"_s,
+            u"punches.punchtimestamp timestamp"_s,
+            u"punches.notes text"_s,
+            u"punches.location varchar(128)"_s,
+            u"system.id bigint(20) unsigned NOT NULL auto_increment PRIMARY KEY"_s,
+            u"system.itemkey varchar(128)"_s,
+            u"system.value varchar(256)"_s,
+            u"system.data text"_s,
+            u"users.id bigint(20) unsigned NOT NULL auto_increment PRIMARY KEY"_s,
+            u"users.username varchar(256)"_s,
+            u"users.password varchar(128)"_s,
+            u"users.salary decimal(5,2)"_s,
+            u"users.hours int(11)"_s,
+            u"users.admin tinyint(1)"_s,
+            u"users.groupid int(11) NOT NULL DEFAULT 0"_s,
+        };
+    }
+    return {
+        u"groups.id integer NOT NULL DEFAULT nextval('groups_id_seq'::regclass) PRIMARY KEY"_s,
+        u"groups.name character varying(128)"_s,
+        u"punches.punchid integer NOT NULL DEFAULT nextval('punches_punchid_seq'::regclass) PRIMARY KEY"_s,
+        u"punches.punchuser integer"_s,
+        u"punches.punchtype character varying(8)"_s,
+        u"punches.punchtimestamp timestamp without time zone"_s,
+        u"punches.notes text"_s,
+        u"punches.location character varying(128)"_s,
+        u"system.id integer NOT NULL DEFAULT nextval('system_id_seq'::regclass) PRIMARY KEY"_s,
+        u"system.itemkey character varying(128)"_s,
+        u"system.value character varying(256)"_s,
+        u"system.data text"_s,
+        u"users.id integer NOT NULL DEFAULT nextval('users_id_seq'::regclass) PRIMARY KEY"_s,
+        u"users.username character varying(256)"_s,
+        u"users.password character varying(128)"_s,
+        u"users.salary numeric(5,2)"_s,
+        u"users.hours integer"_s,
+        u"users.admin boolean"_s,
+        u"users.groupid integer NOT NULL DEFAULT 0"_s,
+    };
+}
 
 } // namespace
 
@@ -393,6 +481,8 @@ private slots:
     void fullSuccess();
     void successWithoutLoginShowsPlaceholder_data() { addServerRows(); }
     void successWithoutLoginShowsPlaceholder();
+    void emptyDatabaseNameFallsBackToCorvell_data() { addServerRows(); }
+    void emptyDatabaseNameFallsBackToCorvell();
     void wrongAdminPasswordStaysOnSettings_data() { addServerRows(); }
     void wrongAdminPasswordStaysOnSettings();
     void existingDatabaseReportsCreationFailure_data() { addServerRows(); }
@@ -401,12 +491,12 @@ private slots:
     void missingDatabaseReportsReopenFailure();
     void existingDatabaseIsUsedWhenCreationCleared_data() { addServerRows(); }
     void existingDatabaseIsUsedWhenCreationCleared();
-    void existingPunchesReportsAndCreatesNoLogin_data() { addServerRows(); }
-    void existingPunchesReportsAndCreatesNoLogin();
-    void existingGroupsKeepsEarlierTables_data() { addServerRows(); }
-    void existingGroupsKeepsEarlierTables();
+    void existingTableEndsSequence_data();
+    void existingTableEndsSequence();
     void existingLoginReportsAndGrantsNothing_data() { addServerRows(); }
     void existingLoginReportsAndGrantsNothing();
+    void passwordWithNulIsRefused_data() { addServerRows(); }
+    void passwordWithNulIsRefused();
     void refusedMySqlGrantIsReported_data() { addServerRows(true); }
     void refusedMySqlGrantIsReported();
     void refusedLoopbackAccountIsNotReported_data() { addServerRows(true); }
@@ -415,6 +505,7 @@ private slots:
     void hostileValuesReachServerUnchanged();
     void passwordSurvivesNoBackslashEscapes();
     void grantCoversTypedDatabaseOnly();
+    void grantOnLongDatabaseNameFitsAsTyped();
     void serverLogNeverHoldsTypedPassword();
 };
 
@@ -441,14 +532,14 @@ void tst_provisioning::fullSuccess()
     QVERIFY(!QSqlDatabase::contains(defaultConnection));
 
     QVERIFY(scratch.databaseExists(settings.database));
-    QCOMPARE(scratch.tableColumns(settings.database), applicationTables);
+    QCOMPARE(scratch.schema(settings.database), applicationSchema(scratch.server));
     // MariaDB stores the explicit 0 as the next serial value, 1; the update moves it back.
     QCOMPARE(scratch.column(u"SELECT id FROM groups"_s, {}, settings.database), QVariantList {0});
     QCOMPARE(scratch.column(u"SELECT name FROM groups"_s, {}, settings.database), QVariantList {u"No Group"_s});
     const QStringList accounts =
         scratch.server.isMySql() ? QStringList {u"%"_s, u"localhost"_s} : QStringList {settings.login};
     QCOMPARE(scratch.loginAccounts(settings.login), accounts);
-    QCOMPARE(logInAndPunch(scratch.server, settings.login, settings.loginPassword, settings.database), QString());
+    QCOMPARE(logInAndAddRows(scratch.server, settings.login, settings.loginPassword, settings.database), QString());
 }
 
 void tst_provisioning::successWithoutLoginShowsPlaceholder()
@@ -463,7 +554,22 @@ void tst_provisioning::successWithoutLoginShowsPlaceholder()
     QVERIFY(commit(wizard));
 
     QCOMPARE(outcome(wizard), summary(database, u"<previously defined user>"_s));
-    QCOMPARE(scratch.tableColumns(database), applicationTables);
+    QCOMPARE(scratch.schema(database), applicationSchema(scratch.server));
+}
+
+void tst_provisioning::emptyDatabaseNameFallsBackToCorvell()
+{
+    QFETCH(QString, serverType);
+    Scratch scratch(serverOfType(serverType));
+    REQUIRE_SERVER(scratch);
+    const QString corvell = scratch.databaseNamed(u"corvell"_s);
+
+    setupassistant wizard;
+    fillSettings(wizard, scratch.server, scratch.server.password, {QString(), true, {}, {}});
+    QVERIFY(commit(wizard));
+
+    QCOMPARE(outcome(wizard), summary(corvell, u"<previously defined user>"_s));
+    QCOMPARE(scratch.schema(corvell), applicationSchema(scratch.server));
 }
 
 void tst_provisioning::wrongAdminPasswordStaysOnSettings()
@@ -550,50 +656,66 @@ void tst_provisioning::existingDatabaseIsUsedWhenCreationCleared()
     QVERIFY(commit(wizard));
 
     QCOMPARE(outcome(wizard), summary(database, u"<previously defined user>"_s));
-    QCOMPARE(scratch.tableColumns(database), applicationTables);
+    QCOMPARE(scratch.schema(database), applicationSchema(scratch.server));
 }
 
-void tst_provisioning::existingPunchesReportsAndCreatesNoLogin()
+void tst_provisioning::existingTableEndsSequence_data()
+{
+    QTest::addColumn<QString>("serverType");
+    QTest::addColumn<QString>("existing");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("createdBefore");
+
+    const struct
+    {
+        QString table;
+        QString message;
+        QStringList createdBefore;
+    } rows[] = {
+        {u"punches"_s, createPunchesFailed, {}},
+        {u"system"_s, createSystemFailed, {u"punches"_s}},
+        {u"groups"_s, createGroupsFailed, {u"punches"_s, u"system"_s}},
+        {u"users"_s, createUsersFailed, {u"groups"_s, u"punches"_s, u"system"_s}},
+    };
+    for (const QString &serverType : {u"PostgreSQL"_s, u"MySQL"_s}) {
+        for (const auto &row : rows)
+            QTest::addRow("%s %s", qPrintable(serverType), qPrintable(row.table))
+                << serverType << row.table << row.message << row.createdBefore;
+    }
+}
+
+void tst_provisioning::existingTableEndsSequence()
 {
     QFETCH(QString, serverType);
+    QFETCH(QString, existing);
+    QFETCH(QString, message);
+    QFETCH(QStringList, createdBefore);
     Scratch scratch(serverOfType(serverType));
     REQUIRE_SERVER(scratch);
     const QString database = scratch.database();
     const QString login = scratch.login();
     QVERIFY(scratch.createDatabase(database));
-    QVERIFY(scratch.run(u"CREATE TABLE punches (punchid INTEGER, notes TEXT)"_s, database));
-    QVERIFY(scratch.run(u"INSERT INTO punches VALUES (7, 'kept')"_s, database));
+    QVERIFY(scratch.run(u"CREATE TABLE "_s + existing + u" (note TEXT)"_s, database));
+    QVERIFY(scratch.run(u"INSERT INTO "_s + existing + u" VALUES ('kept')"_s, database));
 
     setupassistant wizard;
     fillSettings(wizard, scratch.server, scratch.server.password, {database, false, login, u"pw"_s});
     QVERIFY(commit(wizard));
 
-    QVERIFY2(outcome(wizard).startsWith(createPunchesFailed + errorReturned), qPrintable(outcome(wizard)));
-    QCOMPARE(scratch.tableColumns(database), QStringList({u"punches.punchid"_s, u"punches.notes"_s}));
-    QCOMPARE(scratch.column(u"SELECT notes FROM punches"_s, {}, database), QVariantList {u"kept"_s});
+    QVERIFY2(outcome(wizard).startsWith(message + errorReturned), qPrintable(outcome(wizard)));
+    QVERIFY(outcome(wizard).size() > message.size() + errorReturned.size());
+    // The tables made before the failure stay, and the one there before is untouched.
+    QStringList tables;
+    for (const QString &column : scratch.tableColumns(database)) {
+        if (const QString table = column.section(u'.', 0, 0); !tables.contains(table))
+            tables << table;
+    }
+    QStringList expected = createdBefore << existing;
+    expected.sort();
+    QCOMPARE(tables, expected);
+    QCOMPARE(scratch.column(u"SELECT note FROM "_s + existing, {}, database), QVariantList {u"kept"_s});
     QCOMPARE(scratch.loginAccounts(login), QStringList());
     QVERIFY(QSqlDatabase::database(defaultConnection, false).isOpen());
-}
-
-void tst_provisioning::existingGroupsKeepsEarlierTables()
-{
-    QFETCH(QString, serverType);
-    Scratch scratch(serverOfType(serverType));
-    REQUIRE_SERVER(scratch);
-    const QString database = scratch.database();
-    QVERIFY(scratch.createDatabase(database));
-    QVERIFY(scratch.run(u"CREATE TABLE groups (id INTEGER)"_s, database));
-
-    setupassistant wizard;
-    fillSettings(wizard, scratch.server, scratch.server.password, {database, false, {}, {}});
-    QVERIFY(commit(wizard));
-
-    QVERIFY2(outcome(wizard).startsWith(createGroupsFailed + errorReturned), qPrintable(outcome(wizard)));
-    QStringList tables;
-    for (const QString &column : scratch.tableColumns(database))
-        tables << column.section(u'.', 0, 0);
-    tables.removeDuplicates();
-    QCOMPARE(tables, QStringList({u"groups"_s, u"punches"_s, u"system"_s}));
 }
 
 void tst_provisioning::existingLoginReportsAndGrantsNothing()
@@ -612,8 +734,30 @@ void tst_provisioning::existingLoginReportsAndGrantsNothing()
     const QString expected = createLoginFailed + database + u'\'' + errorReturned;
     QVERIFY2(outcome(wizard).startsWith(expected), qPrintable(outcome(wizard)));
     QVERIFY(!outcome(wizard).contains(u"later"_s));
-    QCOMPARE(scratch.tableColumns(database), applicationTables);
-    QVERIFY(!logInAndPunch(scratch.server, login, u"earlier"_s, database).isEmpty());
+    QCOMPARE(scratch.schema(database), applicationSchema(scratch.server));
+    QVERIFY(!logInAndAddRows(scratch.server, login, u"earlier"_s, database).isEmpty());
+}
+
+void tst_provisioning::passwordWithNulIsRefused()
+{
+    QFETCH(QString, serverType);
+    Scratch scratch(serverOfType(serverType));
+    REQUIRE_SERVER(scratch);
+    const QString database = scratch.database();
+    const QString login = scratch.login();
+    const QString password = u"before"_s + QChar(0) + u"after"_s;
+
+    setupassistant wizard;
+    fillSettings(wizard, scratch.server, scratch.server.password, {database, true, login, password});
+    QCOMPARE(wizard.field(u"CorvellPass"_s).toString(), password);
+    QVERIFY(commit(wizard));
+
+    const QString expected = createLoginFailed + database + u'\'' + errorReturned;
+    QVERIFY2(outcome(wizard).startsWith(expected), qPrintable(outcome(wizard)));
+    QVERIFY2(outcome(wizard).contains(u"NUL"_s), qPrintable(outcome(wizard)));
+    QVERIFY(!outcome(wizard).contains(u"before"_s));
+    QCOMPARE(scratch.loginAccounts(login), QStringList());
+    QCOMPARE(scratch.schema(database), applicationSchema(scratch.server));
 }
 
 void tst_provisioning::refusedMySqlGrantIsReported()
@@ -713,11 +857,11 @@ void tst_provisioning::hostileValuesReachServerUnchanged()
 
     QCOMPARE(outcome(wizard), summary(database, login));
     QVERIFY(scratch.databaseExists(database));
-    QCOMPARE(scratch.tableColumns(database), applicationTables);
+    QCOMPARE(scratch.schema(database), applicationSchema(scratch.server));
     QCOMPARE(scratch.loginAccounts(login).size(), scratch.server.isMySql() ? 2 : 1);
     if (password.isEmpty() && !scratch.server.isMySql())
         return; // PostgreSQL keeps no password for an empty one, so the login cannot use it.
-    QCOMPARE(logInAndPunch(scratch.server, login, password, database), QString());
+    QCOMPARE(logInAndAddRows(scratch.server, login, password, database), QString());
 }
 
 void tst_provisioning::passwordSurvivesNoBackslashEscapes()
@@ -737,7 +881,7 @@ void tst_provisioning::passwordSurvivesNoBackslashEscapes()
     QVERIFY(commit(wizard));
 
     QCOMPARE(outcome(wizard), summary(database, login));
-    QCOMPARE(logInAndPunch(scratch.server, login, password, database), QString());
+    QCOMPARE(logInAndAddRows(scratch.server, login, password, database), QString());
 }
 
 void tst_provisioning::grantCoversTypedDatabaseOnly()
@@ -756,9 +900,27 @@ void tst_provisioning::grantCoversTypedDatabaseOnly()
     QVERIFY(commit(wizard));
 
     QCOMPARE(outcome(wizard), summary(database, login));
-    QCOMPARE(logInAndPunch(scratch.server, login, u"pw"_s, database), QString());
-    const QString refused = logInAndPunch(scratch.server, login, u"pw"_s, lookalike);
+    QCOMPARE(logInAndAddRows(scratch.server, login, u"pw"_s, database), QString());
+    const QString refused = logInAndAddRows(scratch.server, login, u"pw"_s, lookalike);
     QVERIFY2(refused.contains(u"denied"_s), qPrintable(refused));
+}
+
+void tst_provisioning::grantOnLongDatabaseNameFitsAsTyped()
+{
+    Scratch scratch(serverOfType(u"MySQL"_s));
+    REQUIRE_SERVER(scratch);
+    // 63 characters with the prefix's two '_': escaped, they would pass the server's 64.
+    const QString prefix = uniquePrefix();
+    QCOMPARE(prefix.count(u'_'), 2);
+    const QString database = scratch.databaseNamed(prefix + QString(63 - prefix.size(), u'x'));
+    const QString login = scratch.login();
+
+    setupassistant wizard;
+    fillSettings(wizard, scratch.server, scratch.server.password, {database, true, login, u"pw"_s});
+    QVERIFY(commit(wizard));
+
+    QCOMPARE(outcome(wizard), summary(database, login));
+    QCOMPARE(logInAndAddRows(scratch.server, login, u"pw"_s, database), QString());
 }
 
 void tst_provisioning::serverLogNeverHoldsTypedPassword()
@@ -790,7 +952,7 @@ void tst_provisioning::serverLogNeverHoldsTypedPassword()
         QVERIFY(commit(wizard));
         QCOMPARE(outcome(wizard), summary(database, login));
     }
-    QCOMPARE(logInAndPunch(scratch.server, login, acceptedPassword, database), QString());
+    QCOMPARE(logInAndAddRows(scratch.server, login, acceptedPassword, database), QString());
 
     const QString logged = QString::fromUtf8(log.readAll());
     QVERIFY2(logged.contains(u"CREATE USER"_s), "the server log does not record statements");

@@ -30,8 +30,8 @@ private slots:
     void tabChainSkipsCheckBox();
     void inputsEchoAndPresets_data();
     void inputsEchoAndPresets();
-    void labelsWrap_data();
-    void labelsWrap();
+    void labelProperties_data();
+    void labelProperties();
     void fieldsHoldPresetsAtStart_data();
     void fieldsHoldPresetsAtStart();
     void fieldNameWithAsteriskDoesNotExist();
@@ -45,22 +45,22 @@ private slots:
     void existingObjectNameIsKept();
 };
 
+// Declares `Type *var` for the child of `parent` called `name`, or fails the running test on the
+// caller's line: QVERIFY2 returns only from the function it stands in. Two statements, so a loop
+// body that uses it needs braces.
+#define FIND_CHILD(var, Type, parent, name)                                                                            \
+    auto *var = (parent).findChild<Type *>(QLatin1StringView(name));                                                   \
+    QVERIFY2(var, QByteArray("no " #Type " named " + QByteArray(name)).constData())
+
 namespace {
 
-template<typename T = QWidget> T *child(QObject &wizard, const char *name)
-{
-    T *found = wizard.findChild<T *>(QLatin1StringView(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
-}
-
-// Shows the wizard on its settings page.
-void goToSettings(setupassistant &wizard)
+// Shows the wizard and moves it on to its settings page. Returns false if it did not get there,
+// for the caller to QVERIFY, since a failed check in here would not stop the calling test.
+[[nodiscard]] bool goToSettings(setupassistant &wizard)
 {
     wizard.show();
     wizard.next();
-    QCOMPARE(wizard.currentId(), 1);
+    return wizard.currentId() == 1;
 }
 
 bool commitEnabled(const setupassistant &wizard)
@@ -144,13 +144,14 @@ void tst_setupassistant::texts()
     QFETCH(QString, text);
 
     setupassistant wizard;
-    QCOMPARE(child<QObject>(wizard, objectName.constData())->property(property.constData()).toString(), text);
+    FIND_CHILD(object, QObject, wizard, objectName);
+    QCOMPARE(object->property(property.constData()).toString(), text);
 }
 
 void tst_setupassistant::serverTypeOffersPostgreSqlFirst()
 {
     setupassistant wizard;
-    auto *serverType = child<QComboBox>(wizard, "cbDatabaseType");
+    FIND_CHILD(serverType, QComboBox, wizard, "cbDatabaseType");
     QCOMPARE(serverType->count(), 2);
     QCOMPARE(serverType->itemText(0), u"PostgreSQL"_s);
     QCOMPARE(serverType->itemText(1), u"MySQL"_s);
@@ -193,10 +194,11 @@ void tst_setupassistant::formRowsAndRoles()
     QFETCH(QFormLayout::ItemRole, role);
 
     setupassistant wizard;
-    auto *form = child<QFormLayout>(wizard, "formLayout");
+    FIND_CHILD(form, QFormLayout, wizard, "formLayout");
+    FIND_CHILD(widget, QWidget, wizard, objectName);
     int actualRow = -1;
     QFormLayout::ItemRole actualRole = {};
-    form->getWidgetPosition(child(wizard, objectName.constData()), &actualRow, &actualRole);
+    form->getWidgetPosition(widget, &actualRow, &actualRole);
     QCOMPARE(actualRow, row);
     QCOMPARE(actualRole, role);
 }
@@ -204,7 +206,7 @@ void tst_setupassistant::formRowsAndRoles()
 void tst_setupassistant::formHasTwelveRowsWithGaps()
 {
     setupassistant wizard;
-    auto *form = child<QFormLayout>(wizard, "formLayout");
+    FIND_CHILD(form, QFormLayout, wizard, "formLayout");
     QCOMPARE(form->rowCount(), 12);
     QCOMPARE(form->count(), 17);
     for (int row : {1, 4}) {
@@ -218,7 +220,7 @@ void tst_setupassistant::tabChainSkipsCheckBox()
 {
     setupassistant wizard;
     QStringList chain;
-    QWidget *widget = child(wizard, "cbDatabaseType");
+    FIND_CHILD(widget, QWidget, wizard, "cbDatabaseType");
     do {
         if (widget->focusPolicy() & Qt::TabFocus)
             chain << widget->objectName();
@@ -253,33 +255,52 @@ void tst_setupassistant::inputsEchoAndPresets()
     QFETCH(QString, text);
 
     setupassistant wizard;
-    auto *edit = child<QLineEdit>(wizard, objectName.constData());
+    FIND_CHILD(edit, QLineEdit, wizard, objectName);
     QCOMPARE(edit->echoMode(), echoMode);
     QCOMPARE(edit->text(), text);
     QVERIFY(!edit->validator());
     QVERIFY(edit->inputMask().isEmpty());
 }
 
-void tst_setupassistant::labelsWrap_data()
+void tst_setupassistant::labelProperties_data()
 {
     // clang-format off
     QTest::addColumn<QByteArray>("objectName");
+    QTest::addColumn<QSize>("minimumSize");
+    QTest::addColumn<Qt::Alignment>("alignment");
     QTest::addColumn<bool>("wraps");
 
-    for (const char *name : {"label", "label_4", "label_7", "completeLabel"})
-        QTest::newRow(name) << QByteArray(name) << true;
-    for (const char *name : {"label_2", "label_3", "label_5", "label_6", "label_8", "label_9", "label_10"})
-        QTest::newRow(name) << QByteArray(name) << false;
+    // QLabel's own defaults, which every label keeps unless its row says otherwise.
+    const QSize none(0, 0);
+    const Qt::Alignment plain = Qt::AlignLeft | Qt::AlignVCenter;
+
+    QTest::newRow("label")         << "label"_ba         << none          << plain << true;
+    QTest::newRow("label_2")       << "label_2"_ba       << none          << plain << false;
+    QTest::newRow("label_3")       << "label_3"_ba       << none          << plain << false;
+    QTest::newRow("label_4")       << "label_4"_ba       << QSize(0, 34)  << plain << true;
+    QTest::newRow("label_5")       << "label_5"_ba       << none          << plain << false;
+    QTest::newRow("label_6")       << "label_6"_ba       << none          << plain << false;
+    QTest::newRow("label_7")       << "label_7"_ba       << QSize(0, 64)
+        << (Qt::AlignJustify | Qt::AlignVCenter) << true;
+    QTest::newRow("label_8")       << "label_8"_ba       << none          << plain << false;
+    QTest::newRow("label_9")       << "label_9"_ba       << none          << plain << false;
+    QTest::newRow("label_10")      << "label_10"_ba      << none          << plain << false;
+    QTest::newRow("completeLabel") << "completeLabel"_ba << none          << plain << true;
     // clang-format on
 }
 
-void tst_setupassistant::labelsWrap()
+void tst_setupassistant::labelProperties()
 {
     QFETCH(QByteArray, objectName);
+    QFETCH(QSize, minimumSize);
+    QFETCH(Qt::Alignment, alignment);
     QFETCH(bool, wraps);
 
     setupassistant wizard;
-    QCOMPARE(child<QLabel>(wizard, objectName.constData())->wordWrap(), wraps);
+    FIND_CHILD(label, QLabel, wizard, objectName);
+    QCOMPARE(label->minimumSize(), minimumSize);
+    QCOMPARE(label->alignment(), alignment);
+    QCOMPARE(label->wordWrap(), wraps);
 }
 
 void tst_setupassistant::fieldsHoldPresetsAtStart_data()
@@ -319,14 +340,16 @@ void tst_setupassistant::fieldNameWithAsteriskDoesNotExist()
 void tst_setupassistant::serverTypeFieldFollowsSelection()
 {
     setupassistant wizard;
-    auto *createDatabase = child<QCheckBox>(wizard, "cbCreateDB");
-    child<QComboBox>(wizard, "cbDatabaseType")->setCurrentIndex(1);
+    FIND_CHILD(createDatabase, QCheckBox, wizard, "cbCreateDB");
+    FIND_CHILD(serverType, QComboBox, wizard, "cbDatabaseType");
+    FIND_CHILD(completeLabel, QLabel, wizard, "completeLabel");
+    serverType->setCurrentIndex(1);
     createDatabase->setChecked(false);
     QCOMPARE(wizard.field(u"ServerType"_s), QVariant(u"MySQL"_s));
     QCOMPARE(wizard.field(u"CreateDB"_s), QVariant(false));
 
     wizard.setField(u"FinalString"_s, u"done"_s);
-    QCOMPARE(child<QLabel>(wizard, "completeLabel")->text(), u"done"_s);
+    QCOMPARE(completeLabel->text(), u"done"_s);
 }
 
 void tst_setupassistant::commitDisabledUntilMandatoryFieldsFilled_data()
@@ -345,34 +368,43 @@ void tst_setupassistant::commitDisabledUntilMandatoryFieldsFilled()
     QFETCH(QByteArray, emptied);
 
     setupassistant wizard;
-    goToSettings(wizard);
+    FIND_CHILD(server, QLineEdit, wizard, "leDatabaseServer");
+    FIND_CHILD(adminUser, QLineEdit, wizard, "leAdminUser");
+    FIND_CHILD(adminPassword, QLineEdit, wizard, "leAdminPassword");
+    FIND_CHILD(emptiedEdit, QLineEdit, wizard, emptied);
+    QVERIFY(goToSettings(wizard));
     QVERIFY(wizard.button(QWizard::CommitButton)->isVisible());
     QVERIFY(!commitEnabled(wizard));
 
     // One character each, a lone blank included, is enough: nothing is trimmed.
-    QTest::keyClicks(child(wizard, "leDatabaseServer"), u" "_s);
+    QTest::keyClicks(server, u" "_s);
     QVERIFY(!commitEnabled(wizard));
-    QTest::keyClicks(child(wizard, "leAdminUser"), u"a"_s);
+    QTest::keyClicks(adminUser, u"a"_s);
     QVERIFY(!commitEnabled(wizard));
-    QTest::keyClicks(child(wizard, "leAdminPassword"), u"p"_s);
+    QTest::keyClicks(adminPassword, u"p"_s);
     QVERIFY(commitEnabled(wizard));
 
-    child<QLineEdit>(wizard, emptied.constData())->clear();
+    emptiedEdit->clear();
     QVERIFY(!commitEnabled(wizard));
 }
 
 void tst_setupassistant::optionalFieldsNeverHoldCommitBack()
 {
     setupassistant wizard;
-    goToSettings(wizard);
-    child<QLineEdit>(wizard, "leDatabaseServer")->setText(u"db"_s);
-    child<QLineEdit>(wizard, "leAdminUser")->setText(u"admin"_s);
-    child<QLineEdit>(wizard, "leAdminPassword")->setText(u"secret"_s);
+    FIND_CHILD(server, QLineEdit, wizard, "leDatabaseServer");
+    FIND_CHILD(adminUser, QLineEdit, wizard, "leAdminUser");
+    FIND_CHILD(adminPassword, QLineEdit, wizard, "leAdminPassword");
+    FIND_CHILD(createDatabase, QCheckBox, wizard, "cbCreateDB");
+    QVERIFY(goToSettings(wizard));
+    server->setText(u"db"_s);
+    adminUser->setText(u"admin"_s);
+    adminPassword->setText(u"secret"_s);
 
-    child<QLineEdit>(wizard, "leDBName")->clear();
-    child<QCheckBox>(wizard, "cbCreateDB")->setChecked(false);
-    child<QLineEdit>(wizard, "leCorvellUser")->clear();
-    child<QLineEdit>(wizard, "leCorvellPassword")->clear();
+    createDatabase->setChecked(false);
+    for (const char *name : {"leDBName", "leCorvellUser", "leCorvellPassword"}) {
+        FIND_CHILD(edit, QLineEdit, wizard, name);
+        edit->clear();
+    }
     QVERIFY(commitEnabled(wizard));
 }
 
@@ -386,13 +418,18 @@ void tst_setupassistant::completionPageFinishesAtOnce()
 void tst_setupassistant::backResetsSettingsButKeepsServerType()
 {
     setupassistant wizard;
-    goToSettings(wizard);
-    child<QComboBox>(wizard, "cbDatabaseType")->setCurrentIndex(1);
+    FIND_CHILD(serverType, QComboBox, wizard, "cbDatabaseType");
+    FIND_CHILD(databaseName, QLineEdit, wizard, "leDBName");
+    FIND_CHILD(createDatabase, QCheckBox, wizard, "cbCreateDB");
+    QVERIFY(goToSettings(wizard));
+    serverType->setCurrentIndex(1);
     for (const char *name :
-         {"leDatabaseServer", "leAdminUser", "leAdminPassword", "leCorvellUser", "leCorvellPassword"})
-        child<QLineEdit>(wizard, name)->setText(u"typed"_s);
-    child<QLineEdit>(wizard, "leDBName")->setText(u"other"_s);
-    child<QCheckBox>(wizard, "cbCreateDB")->setChecked(false);
+         {"leDatabaseServer", "leAdminUser", "leAdminPassword", "leCorvellUser", "leCorvellPassword"}) {
+        FIND_CHILD(edit, QLineEdit, wizard, name);
+        edit->setText(u"typed"_s);
+    }
+    databaseName->setText(u"other"_s);
+    createDatabase->setChecked(false);
 
     wizard.back();
     QCOMPARE(wizard.currentId(), 0);
@@ -400,10 +437,12 @@ void tst_setupassistant::backResetsSettingsButKeepsServerType()
 
     QCOMPARE(wizard.field(u"ServerType"_s), QVariant(u"MySQL"_s));
     for (const char *name :
-         {"leDatabaseServer", "leAdminUser", "leAdminPassword", "leCorvellUser", "leCorvellPassword"})
-        QCOMPARE(child<QLineEdit>(wizard, name)->text(), QString());
-    QCOMPARE(child<QLineEdit>(wizard, "leDBName")->text(), u"corvell"_s);
-    QVERIFY(child<QCheckBox>(wizard, "cbCreateDB")->isChecked());
+         {"leDatabaseServer", "leAdminUser", "leAdminPassword", "leCorvellUser", "leCorvellPassword"}) {
+        FIND_CHILD(edit, QLineEdit, wizard, name);
+        QCOMPARE(edit->text(), QString());
+    }
+    QCOMPARE(databaseName->text(), u"corvell"_s);
+    QVERIFY(createDatabase->isChecked());
     QVERIFY(!commitEnabled(wizard));
 }
 

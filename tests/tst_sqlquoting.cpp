@@ -83,6 +83,12 @@ void tst_sqlquoting::mySqlGrantDatabase_data()
     QTest::newRow("wildcards")  << u"my_app%"_s  << u"`my\\_app\\%`"_s;
     QTest::newRow("backslash")  << u"a\\b"_s     << u"`a\\\\b`"_s;
     QTest::newRow("backquote")  << u"a`_b"_s     << u"`a``\\_b`"_s;
+    // The server takes at most 64 characters there, escapes included.
+    const QString filler(58, u'x');
+    QTest::newRow("64 once escaped") << u"a_b_"_s + filler        << u"`a\\_b\\_"_s + filler + u'`';
+    QTest::newRow("65 once escaped") << u"a_b_"_s + filler + u'x' << u"`a_b_"_s + filler + u"x`"_s;
+    QTest::newRow("characters, not bytes")
+        << QString(60, u'ä') + u"_x"_s << u'`' + QString(60, u'ä') + u"\\_x`"_s;
     // clang-format on
 }
 
