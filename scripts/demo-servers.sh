@@ -36,4 +36,7 @@ you like. To look at what the wizard made in the database corvell:
     MYSQL_PWD=$TEST_MYSQL_PASSWORD mariadb -h 127.0.0.1 -P $MYSQL_TCP_PORT -u $TEST_MYSQL_ADMIN corvell -e 'SHOW TABLES'
 
 EOF
-read -r -p "Press Enter to stop the servers. " || true
+# read -p would show its prompt only when reading from a terminal.
+printf 'Press Enter to stop the servers. '
+# Ends the prompt's line unless a terminal echoed the Enter.
+read -r && [[ -t 0 ]] || echo

@@ -15,4 +15,9 @@ scripts/test-servers.sh start "$servers"
 
 # A database test that cannot reach its server fails instead of skipping.
 export TEST_SERVERS_REQUIRED=1 QT_QPA_PLATFORM=offscreen
+# Qt warns when it has no runtime folder (as root): give the tests a private one.
+if [[ -z ${XDG_RUNTIME_DIR-} ]]; then
+    export XDG_RUNTIME_DIR=$servers/runtime
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+fi
 ctest --test-dir build --output-on-failure
