@@ -228,13 +228,14 @@ public:
         return accounts;
     }
 
-    // Every column of the database's tables as "table.column", in table and column order.
-    QStringList tableColumns(const QString &database)
+    // The names of the database's tables, in order.
+    QStringList tables(const QString &database)
     {
-        QStringList columns = schema(database);
-        for (QString &column : columns)
-            column = column.section(u' ', 0, 0);
-        return columns;
+        QStringList names;
+        for (const QString &column : schema(database))
+            names << column.section(u'.', 0, 0);
+        names.removeDuplicates();
+        return names;
     }
 
     // Every column as the server's catalogs describe it: "table.column type", then
@@ -622,7 +623,7 @@ void tst_provisioning::existingDatabaseReportsCreationFailure()
     const QSqlDatabase connection = QSqlDatabase::database(defaultConnection, false);
     QVERIFY(connection.isOpen());
     QCOMPARE(connection.databaseName(), scratch.server.isMySql() ? QString() : u"postgres"_s);
-    QCOMPARE(scratch.tableColumns(database), QStringList());
+    QCOMPARE(scratch.tables(database), QStringList());
 }
 
 void tst_provisioning::missingDatabaseReportsReopenFailure()
@@ -664,23 +665,24 @@ void tst_provisioning::existingTableEndsSequence_data()
     QTest::addColumn<QString>("serverType");
     QTest::addColumn<QString>("existing");
     QTest::addColumn<QString>("message");
-    QTest::addColumn<QStringList>("createdBefore");
+    QTest::addColumn<QStringList>("tablesLeft");
 
+    // The sequence stops at the existing table; those made before it stay.
     const struct
     {
         QString table;
         QString message;
-        QStringList createdBefore;
+        QStringList tablesLeft;
     } rows[] = {
-        {u"punches"_s, createPunchesFailed, {}},
-        {u"system"_s, createSystemFailed, {u"punches"_s}},
-        {u"groups"_s, createGroupsFailed, {u"punches"_s, u"system"_s}},
-        {u"users"_s, createUsersFailed, {u"groups"_s, u"punches"_s, u"system"_s}},
+        {u"punches"_s, createPunchesFailed, {u"punches"_s}},
+        {u"system"_s, createSystemFailed, {u"punches"_s, u"system"_s}},
+        {u"groups"_s, createGroupsFailed, {u"groups"_s, u"punches"_s, u"system"_s}},
+        {u"users"_s, createUsersFailed, {u"groups"_s, u"punches"_s, u"system"_s, u"users"_s}},
     };
     for (const QString &serverType : {u"PostgreSQL"_s, u"MySQL"_s}) {
         for (const auto &row : rows)
             QTest::addRow("%s %s", qPrintable(serverType), qPrintable(row.table))
-                << serverType << row.table << row.message << row.createdBefore;
+                << serverType << row.table << row.message << row.tablesLeft;
     }
 }
 
@@ -689,7 +691,7 @@ void tst_provisioning::existingTableEndsSequence()
     QFETCH(QString, serverType);
     QFETCH(QString, existing);
     QFETCH(QString, message);
-    QFETCH(QStringList, createdBefore);
+    QFETCH(QStringList, tablesLeft);
     Scratch scratch(serverOfType(serverType));
     REQUIRE_SERVER(scratch);
     const QString database = scratch.database();
@@ -704,15 +706,7 @@ void tst_provisioning::existingTableEndsSequence()
 
     QVERIFY2(outcome(wizard).startsWith(message + errorReturned), qPrintable(outcome(wizard)));
     QVERIFY(outcome(wizard).size() > message.size() + errorReturned.size());
-    // The tables made before the failure stay, and the one there before is untouched.
-    QStringList tables;
-    for (const QString &column : scratch.tableColumns(database)) {
-        if (const QString table = column.section(u'.', 0, 0); !tables.contains(table))
-            tables << table;
-    }
-    QStringList expected = createdBefore << existing;
-    expected.sort();
-    QCOMPARE(tables, expected);
+    QCOMPARE(scratch.tables(database), tablesLeft);
     QCOMPARE(scratch.column(u"SELECT note FROM "_s + existing, {}, database), QVariantList {u"kept"_s});
     QCOMPARE(scratch.loginAccounts(login), QStringList());
     QVERIFY(QSqlDatabase::database(defaultConnection, false).isOpen());

@@ -421,10 +421,11 @@ void tst_setupassistant::backResetsSettingsButKeepsServerType()
     FIND_CHILD(serverType, QComboBox, wizard, "cbDatabaseType");
     FIND_CHILD(databaseName, QLineEdit, wizard, "leDBName");
     FIND_CHILD(createDatabase, QCheckBox, wizard, "cbCreateDB");
+    const char *const emptyAtStart[] = {"leDatabaseServer", "leAdminUser", "leAdminPassword", "leCorvellUser",
+                                        "leCorvellPassword"};
     QVERIFY(goToSettings(wizard));
     serverType->setCurrentIndex(1);
-    for (const char *name :
-         {"leDatabaseServer", "leAdminUser", "leAdminPassword", "leCorvellUser", "leCorvellPassword"}) {
+    for (const char *name : emptyAtStart) {
         FIND_CHILD(edit, QLineEdit, wizard, name);
         edit->setText(u"typed"_s);
     }
@@ -436,8 +437,7 @@ void tst_setupassistant::backResetsSettingsButKeepsServerType()
     wizard.next();
 
     QCOMPARE(wizard.field(u"ServerType"_s), QVariant(u"MySQL"_s));
-    for (const char *name :
-         {"leDatabaseServer", "leAdminUser", "leAdminPassword", "leCorvellUser", "leCorvellPassword"}) {
+    for (const char *name : emptyAtStart) {
         FIND_CHILD(edit, QLineEdit, wizard, name);
         QCOMPARE(edit->text(), QString());
     }
