@@ -19,20 +19,39 @@ Provisioning::Provisioning(QWizard &wizard)
 {
 }
 
+namespace {
+// The client libraries take every value as a C string and would act on what stands before
+// a NUL alone: another host, login, password or database than the one typed. The text
+// refusing the first value that holds one, or an empty text.
+QString nulRefusal(std::initializer_list<std::pair<QString, QString>> namedValues)
+{
+    for (const auto &[name, value] : namedValues) {
+        if (value.contains(QChar(0)))
+            return u"The %1 holds a NUL character, which cannot be sent to the server."_s.arg(name);
+    }
+    return {};
+}
+} // namespace
+
 bool Provisioning::connect()
 {
+    const QString admin = field(u"AdminName"_s);
+    const QString adminPassword = field(u"AdminPass"_s);
+    const QString host = field(u"ServerAddress"_s);
     connection = QSqlDatabase::addDatabase(dialect == SqlDialect::MySql ? u"QMYSQL"_s : u"QPSQL"_s);
-    connection.setUserName(field(u"AdminName"_s));
-    connection.setPassword(field(u"AdminPass"_s));
-    connection.setHostName(field(u"ServerAddress"_s));
+    connection.setUserName(admin);
+    connection.setPassword(adminPassword);
+    connection.setHostName(host);
     if (dialect == SqlDialect::PostgreSql)
         connection.setDatabaseName(u"postgres"_s);
-    return connection.open();
+    connectionRefusal =
+        nulRefusal({{u"server address"_s, host}, {u"admin login"_s, admin}, {u"admin password"_s, adminPassword}});
+    return connectionRefusal.isEmpty() && connection.open();
 }
 
 QString Provisioning::connectionError() const
 {
-    return connection.lastError().text();
+    return connectionRefusal.isEmpty() ? connection.lastError().text() : connectionRefusal;
 }
 
 void Provisioning::run()
@@ -59,6 +78,10 @@ bool Provisioning::createDatabase()
 
     if (!wizard.field(u"CreateDB"_s).toBool())
         return true;
+    if (const QString refusal = nulRefusal({{u"database name"_s, databaseName}}); !refusal.isEmpty()) {
+        storeFailureReport(createDatabaseFailed, refusal);
+        return false;
+    }
     return execTested(u"CREATE DATABASE "_s + quotedIdentifier(databaseName, dialect), createDatabaseFailed);
 }
 
@@ -69,6 +92,10 @@ const auto reopenFailed = u"Setup failed-Unable to use new database. Try complet
 bool Provisioning::reopenOnDatabase()
 {
     connection.close();
+    if (const QString refusal = nulRefusal({{u"database name"_s, databaseName}}); !refusal.isEmpty()) {
+        storeFailureReport(reopenFailed, refusal);
+        return false;
+    }
     connection.setDatabaseName(databaseName);
     if (connection.open())
         return true;
@@ -129,7 +156,9 @@ const auto grantFailed =
     u"Setup failed-unable to grant privilegs to Velmora Std user. The database is set up, however the user "
     "specified may not have the neccesary rights on the Corvell database. Please try creating the desired user "
     "manually, and granting them all privileges to all tables on database '"_s;
-const auto passwordHoldsNul = u"The password holds a NUL character, which cannot be sent to the server."_s;
+const auto grantNameTooLong =
+    u"The database name, with its _, % and \\ escaped, is longer than the 64 characters that the server allows "
+    "in a grant, so the grant could not be limited to this database."_s;
 } // namespace
 
 bool Provisioning::createApplicationLogin()
@@ -140,9 +169,16 @@ bool Provisioning::createApplicationLogin()
 
     const QString inDatabase = databaseName + u'\'';
     const QString typedPassword = field(u"CorvellPass"_s);
-    // libpq would cut the password at the NUL, and MySQL would store one no client can send.
-    if (typedPassword.contains(QChar(0))) {
-        storeFailureReport(createLoginFailed + inDatabase, passwordHoldsNul);
+    // Besides being cut at the client library, a password with a NUL would be stored by
+    // MySQL as it stands, and no client could then send it.
+    if (const QString refusal = nulRefusal({{u"login"_s, applicationLogin}, {u"password"_s, typedPassword}});
+        !refusal.isEmpty()) {
+        storeFailureReport(createLoginFailed + inDatabase, refusal);
+        return false;
+    }
+    const std::optional<QString> grantDatabase = mySqlGrantDatabase(databaseName);
+    if (dialect == SqlDialect::MySql && !grantDatabase) {
+        storeFailureReport(grantFailed + inDatabase, grantNameTooLong);
         return false;
     }
     const QString login = quotedIdentifier(applicationLogin, dialect);
@@ -158,13 +194,15 @@ bool Provisioning::createApplicationLogin()
             && execTested(u"GRANT ALL ON "_s + postgresGrantObjects + u" TO "_s + login, grantFailed + inDatabase);
     }
 
-    if (!execTested(u"CREATE USER "_s + login + u" IDENTIFIED BY "_s + *password, createLoginFailed + inDatabase))
-        return false;
-    // exec() clears the last error, so only the last of these three statements is judged.
-    const QString grantOnDatabase = u"GRANT ALL PRIVILEGES ON "_s + mySqlGrantDatabase(databaseName) + u".* TO "_s;
-    statement->exec(grantOnDatabase + login);
-    statement->exec(u"CREATE USER "_s + login + mySqlLoopbackHost + u" IDENTIFIED BY "_s + *password);
-    return execTested(grantOnDatabase + login + mySqlLoopbackHost, grantFailed + inDatabase);
+    // Each statement is judged: a login left over from an earlier run may refuse the
+    // loopback-bound account, and a grant refused to either account leaves it without rights.
+    const QString grantOnDatabase = u"GRANT ALL PRIVILEGES ON "_s + *grantDatabase + u".* TO "_s;
+    const QString loopbackAccount = login + mySqlLoopbackHost;
+    return execTested(u"CREATE USER "_s + login + u" IDENTIFIED BY "_s + *password, createLoginFailed + inDatabase)
+        && execTested(grantOnDatabase + login, grantFailed + inDatabase)
+        && execTested(u"CREATE USER "_s + loopbackAccount + u" IDENTIFIED BY "_s + *password,
+                      createLoginFailed + inDatabase)
+        && execTested(grantOnDatabase + loopbackAccount, grantFailed + inDatabase);
 }
 
 namespace {

@@ -18,6 +18,8 @@ class Provisioning
 public:
     explicit Provisioning(QWizard &wizard);
 
+    // False when the connection does not open, or when a typed value could not be
+    // sent to the client library whole, in which case nothing is attempted.
     bool connect();
     QString connectionError() const;
 
@@ -43,4 +45,5 @@ private:
     std::optional<QSqlQuery> statement;
     QString databaseName;
     QString applicationLogin;
+    QString connectionRefusal;
 };

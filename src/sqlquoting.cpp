@@ -21,7 +21,7 @@ QString stringLiteral(const QString &text, bool backslashEscapes)
     return u'\'' + escaped + u'\'';
 }
 
-QString mySqlGrantDatabase(const QString &databaseName)
+std::optional<QString> mySqlGrantDatabase(const QString &databaseName)
 {
     QString pattern;
     for (const QChar c : databaseName) {
@@ -32,6 +32,6 @@ QString mySqlGrantDatabase(const QString &databaseName)
     // The server counts characters, not bytes.
     constexpr qsizetype maximumNameLength = 64;
     if (pattern.toUcs4().size() > maximumNameLength)
-        return quotedIdentifier(databaseName, SqlDialect::MySql);
+        return std::nullopt;
     return quotedIdentifier(pattern, SqlDialect::MySql);
 }

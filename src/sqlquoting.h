@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 enum class SqlDialect { PostgreSql, MySql };
 
 // A name as the server reads it back: wrapped in the dialect's identifier quote
@@ -15,6 +17,6 @@ QString stringLiteral(const QString &text, bool backslashEscapes);
 
 // The database part of a MySQL GRANT ... ON db.*: the server reads '_' and '%' there
 // as wildcards, so they and the backslash are escaped to name this database alone.
-// The server refuses a name over 64 characters there, escapes included; a name that
-// fits only unescaped goes as typed, and then matches other names as a pattern too.
-QString mySqlGrantDatabase(const QString &databaseName);
+// None when the escaped name passes the 64 characters the server takes there: sent
+// unescaped, the grant would also reach every database the name matches as a pattern.
+std::optional<QString> mySqlGrantDatabase(const QString &databaseName);

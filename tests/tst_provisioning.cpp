@@ -1,10 +1,13 @@
 #include "setupassistant.h"
+#include "sqlquoting.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRandomGenerator>
@@ -97,11 +100,6 @@ QString quoted(const QString &name, const Server &server)
     return quote + QString(name).replace(quote, QString(2, quote)) + quote;
 }
 
-QString literal(const QString &text)
-{
-    return u'\'' + QString(text).replace(u'\\', "\\\\"_L1).replace(u'\'', "''"_L1) + u'\'';
-}
-
 // A run-unique prefix, so names never clash with a run that failed halfway.
 QString uniquePrefix()
 {
@@ -124,16 +122,26 @@ public:
         db.setPassword(server.password);
         if (!server.isMySql())
             db.setDatabaseName(u"postgres"_s);
-        if (!server.admin.isEmpty() && !db.open())
+        if (server.admin.isEmpty())
+            return;
+        if (!db.open()) {
             connectionError = u"cannot reach the %1 server: %2"_s.arg(server.type, db.lastError().text());
+            return;
+        }
+        // Whether this session reads backslashes in literals as escapes, as the program asks.
+        backslashEscapes = column(server.isMySql() ? u"SELECT @@SESSION.sql_mode NOT LIKE '%NO_BACKSLASH_ESCAPES%'"_s
+                                                   : u"SELECT current_setting('standard_conforming_strings') = 'off'"_s)
+                               .value(0)
+                               .toBool();
     }
 
     ~Scratch()
     {
         closeDefaultConnection();
+        // A plain drop waits for an autovacuum worker to leave; WITH (FORCE) would fail on
+        // one, since an admin that is not superuser may not end it.
         for (const QString &database : std::as_const(databases))
-            run(u"DROP DATABASE IF EXISTS "_s + quoted(database, server)
-                + (server.isMySql() ? u""_s : u" WITH (FORCE)"_s));
+            run(u"DROP DATABASE IF EXISTS "_s + quoted(database, server));
         for (const QString &login : std::as_const(logins))
             dropLogin(login);
         for (const QString &statement : std::as_const(undo))
@@ -154,10 +162,12 @@ public:
 
     QString databaseNamed(const QString &name)
     {
-        databases << name;
+        dropAtEnd(name);
         run(u"DROP DATABASE IF EXISTS "_s + quoted(name, server));
         return name;
     }
+
+    void dropAtEnd(const QString &database) { databases << database; }
 
     QString login(const QString &tail = u"login"_s)
     {
@@ -189,6 +199,9 @@ public:
     }
 
     void runLater(const QString &sql) { undo.prepend(sql); }
+
+    // A string literal that this connection reads back as the text.
+    QString literal(const QString &text) const { return stringLiteral(text, backslashEscapes); }
 
     // The first column of every row, with the values bound in order.
     QVariantList column(const QString &sql, const QVariantList &values = {}, const QString &database = {})
@@ -282,6 +295,7 @@ public:
 
     const Server server;
     QString connectionError;
+    bool backslashEscapes = false;
 
 private:
     bool withConnection(const QString &database, const std::function<bool(QSqlDatabase)> &work)
@@ -373,6 +387,14 @@ void fillSettings(setupassistant &wizard, const Server &server, const QString &a
     wizard.findChild<QCheckBox *>(u"cbCreateDB"_s)->setChecked(settings.createDatabase);
     edit("leCorvellUser")->setText(settings.login);
     edit("leCorvellPassword")->setText(settings.loginPassword);
+}
+
+// Replaces the text of a line edit the way a user pastes it, control characters and all.
+void paste(QLineEdit *edit, const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    edit->selectAll();
+    edit->paste();
 }
 
 // Presses the commit button; true when the wizard reached the completion page.
@@ -498,15 +520,22 @@ private slots:
     void existingLoginReportsAndGrantsNothing();
     void passwordWithNulIsRefused_data() { addServerRows(); }
     void passwordWithNulIsRefused();
-    void refusedMySqlGrantIsReported_data() { addServerRows(true); }
-    void refusedMySqlGrantIsReported();
-    void refusedLoopbackAccountIsNotReported_data() { addServerRows(true); }
-    void refusedLoopbackAccountIsNotReported();
+    void nulInConnectionValueOpensNothing_data();
+    void nulInConnectionValueOpensNothing();
+    void nulInDatabaseOrLoginIsRefused_data();
+    void nulInDatabaseOrLoginIsRefused();
+    void refusedGrantIsReported_data() { addServerRows(); }
+    void refusedGrantIsReported();
+    void leftoverLocalAccountEndsLoginStep_data() { addServerRows(true); }
+    void leftoverLocalAccountEndsLoginStep();
+    void reportShowsAsPlainText_data() { addServerRows(); }
+    void reportShowsAsPlainText();
     void hostileValuesReachServerUnchanged_data();
     void hostileValuesReachServerUnchanged();
     void passwordSurvivesNoBackslashEscapes();
     void grantCoversTypedDatabaseOnly();
-    void grantOnLongDatabaseNameFitsAsTyped();
+    void longDatabaseNameIsNotGrantedAsPattern_data();
+    void longDatabaseNameIsNotGrantedAsPattern();
     void serverLogNeverHoldsTypedPassword();
 };
 
@@ -541,6 +570,20 @@ void tst_provisioning::fullSuccess()
         scratch.server.isMySql() ? QStringList {u"%"_s, u"localhost"_s} : QStringList {settings.login};
     QCOMPARE(scratch.loginAccounts(settings.login), accounts);
     QCOMPARE(logInAndAddRows(scratch.server, settings.login, settings.loginPassword, settings.database), QString());
+    if (!scratch.server.isMySql())
+        return;
+    // A login over 127.0.0.1 reaches only the loopback-bound account: check the any-host one as well.
+    QCOMPARE(scratch.column(u"SELECT CONVERT(Host USING utf8mb4) FROM mysql.user "
+                            "WHERE User = ? AND authentication_string = PASSWORD(?) ORDER BY Host"_s,
+                            {settings.login, settings.loginPassword}),
+             QVariantList({u"%"_s, u"localhost"_s}));
+    const QString escapedDatabase = QString(settings.database).replace(u'_', "\\_"_L1);
+    for (const QString &host : accounts) {
+        const QString account = quoted(settings.login, scratch.server) + u'@' + quoted(host, scratch.server);
+        const QVariantList grants = scratch.column(u"SHOW GRANTS FOR "_s + account);
+        const QString grant = u"GRANT ALL PRIVILEGES ON `"_s + escapedDatabase + u"`.* TO "_s + account;
+        QVERIFY2(grants.contains(grant), qPrintable(grant));
+    }
 }
 
 void tst_provisioning::successWithoutLoginShowsPlaceholder()
@@ -563,7 +606,12 @@ void tst_provisioning::emptyDatabaseNameFallsBackToCorvell()
     QFETCH(QString, serverType);
     Scratch scratch(serverOfType(serverType));
     REQUIRE_SERVER(scratch);
-    const QString corvell = scratch.databaseNamed(u"corvell"_s);
+    // On a server in use this may be the application's data: leave one that is there already.
+    const QString corvell = u"corvell"_s;
+    QVERIFY2(!scratch.databaseExists(corvell),
+             "a database named corvell exists on this server already; "
+             "this test leaves it alone: drop it by hand or point the test at another server");
+    scratch.dropAtEnd(corvell);
 
     setupassistant wizard;
     fillSettings(wizard, scratch.server, scratch.server.password, {QString(), true, {}, {}});
@@ -719,7 +767,8 @@ void tst_provisioning::existingLoginReportsAndGrantsNothing()
     REQUIRE_SERVER(scratch);
     const QString database = scratch.database();
     const QString login = scratch.login();
-    QVERIFY(scratch.createLogin(login, u"earlier"_s));
+    const QString earlier = u"ear\\li'er"_s;
+    QVERIFY(scratch.createLogin(login, earlier));
 
     setupassistant wizard;
     fillSettings(wizard, scratch.server, scratch.server.password, {database, true, login, u"later"_s});
@@ -729,7 +778,10 @@ void tst_provisioning::existingLoginReportsAndGrantsNothing()
     QVERIFY2(outcome(wizard).startsWith(expected), qPrintable(outcome(wizard)));
     QVERIFY(!outcome(wizard).contains(u"later"_s));
     QCOMPARE(scratch.schema(database), applicationSchema(scratch.server));
-    QVERIFY(!logInAndAddRows(scratch.server, login, u"earlier"_s, database).isEmpty());
+    // The login keeps its own password, and gets in with it to find no rights on the new database.
+    const QString refused = logInAndAddRows(scratch.server, login, earlier, database);
+    QVERIFY2(refused.contains(scratch.server.isMySql() ? u"to database"_s : u"permission denied"_s),
+             qPrintable(refused));
 }
 
 void tst_provisioning::passwordWithNulIsRefused()
@@ -754,50 +806,192 @@ void tst_provisioning::passwordWithNulIsRefused()
     QCOMPARE(scratch.schema(database), applicationSchema(scratch.server));
 }
 
-void tst_provisioning::refusedMySqlGrantIsReported()
+void tst_provisioning::nulInConnectionValueOpensNothing_data()
+{
+    QTest::addColumn<QString>("serverType");
+    QTest::addColumn<QString>("lineEdit");
+
+    for (const QString &serverType : {u"PostgreSQL"_s, u"MySQL"_s}) {
+        for (const char *lineEdit : {"leDatabaseServer", "leAdminUser", "leAdminPassword"})
+            QTest::addRow("%s %s", qPrintable(serverType), lineEdit) << serverType << QString::fromLatin1(lineEdit);
+    }
+}
+
+void tst_provisioning::nulInConnectionValueOpensNothing()
+{
+    QFETCH(QString, serverType);
+    QFETCH(QString, lineEdit);
+    Scratch scratch(serverOfType(serverType));
+    REQUIRE_SERVER(scratch);
+    const QString database = scratch.database();
+
+    setupassistant wizard;
+    fillSettings(wizard, scratch.server, scratch.server.password, {database, true, {}, {}});
+    // What stands before the NUL is right, so a client library that cut the value there would connect.
+    auto *edit = wizard.findChild<QLineEdit *>(lineEdit);
+    QVERIFY(edit);
+    const QString pasted = edit->text() + QChar(0) + u"evil.example"_s;
+    paste(edit, pasted);
+    QCOMPARE(edit->text(), pasted);
+    {
+        MessageBoxCatcher box;
+        QVERIFY(!commit(wizard));
+        QVERIFY2(box.text.startsWith(u"Unable to open database connection! "_s), qPrintable(box.text));
+        QVERIFY2(box.text.contains(u"NUL"_s), qPrintable(box.text));
+        QVERIFY(!box.text.contains(u"evil"_s));
+    }
+    QCOMPARE(wizard.currentId(), 1);
+    QCOMPARE(outcome(wizard), u"Database Setup is Complete."_s);
+    QVERIFY(!QSqlDatabase::database(defaultConnection, false).isOpen());
+    QVERIFY(!scratch.databaseExists(database));
+}
+
+void tst_provisioning::nulInDatabaseOrLoginIsRefused_data()
+{
+    QTest::addColumn<QString>("serverType");
+    QTest::addColumn<QString>("lineEdit");
+    QTest::addColumn<bool>("createDatabase");
+    QTest::addColumn<QString>("message");
+
+    for (const QString &serverType : {u"PostgreSQL"_s, u"MySQL"_s}) {
+        const QByteArray type = serverType.toLatin1();
+        QTest::newRow(type + " database, created") << serverType << u"leDBName"_s << true << createDatabaseFailed;
+        QTest::newRow(type + " database, existing") << serverType << u"leDBName"_s << false << reopenFailed;
+        QTest::newRow(type + " login") << serverType << u"leCorvellUser"_s << true << createLoginFailed;
+    }
+}
+
+void tst_provisioning::nulInDatabaseOrLoginIsRefused()
+{
+    QFETCH(QString, serverType);
+    QFETCH(QString, lineEdit);
+    QFETCH(bool, createDatabase);
+    QFETCH(QString, message);
+    Scratch scratch(serverOfType(serverType));
+    REQUIRE_SERVER(scratch);
+    const bool nulInDatabase = lineEdit == "leDBName"_L1;
+    const QString database = scratch.database();
+    const QString login = scratch.login();
+    // With creation cleared, the database named by what stands before the NUL exists.
+    if (!createDatabase)
+        QVERIFY(scratch.createDatabase(database));
+
+    setupassistant wizard;
+    fillSettings(wizard, scratch.server, scratch.server.password, {database, createDatabase, login, u"pw"_s});
+    auto *edit = wizard.findChild<QLineEdit *>(lineEdit);
+    QVERIFY(edit);
+    const QString pasted = edit->text() + QChar(0) + u"x"_s;
+    paste(edit, pasted);
+    QCOMPARE(edit->text(), pasted);
+    QVERIFY(commit(wizard));
+
+    const QString expected = message + (nulInDatabase ? QString() : database + u'\'') + errorReturned;
+    QVERIFY2(outcome(wizard).startsWith(expected), qPrintable(outcome(wizard)));
+    QVERIFY2(outcome(wizard).contains(u"NUL"_s), qPrintable(outcome(wizard)));
+    QCOMPARE(scratch.loginAccounts(login), QStringList());
+    if (!nulInDatabase)
+        QCOMPARE(scratch.schema(database), applicationSchema(scratch.server));
+    else if (createDatabase)
+        QVERIFY(!scratch.databaseExists(database));
+    else
+        QCOMPARE(scratch.tables(database), QStringList());
+}
+
+void tst_provisioning::refusedGrantIsReported()
 {
     QFETCH(QString, serverType);
     Scratch scratch(serverOfType(serverType));
     REQUIRE_SERVER(scratch);
     const QString database = scratch.database();
     const QString login = scratch.login();
-    // An admin that may create logins and tables but not pass its rights on.
-    const QString limitedAdmin = scratch.login(u"admin"_s);
-    const QString limitedPassword = u"limited-%1"_s.arg(QRandomGenerator::global()->generate());
     QVERIFY(scratch.createDatabase(database));
-    QVERIFY(scratch.createLogin(limitedAdmin, limitedPassword));
-    QVERIFY(scratch.run(u"GRANT CREATE USER ON *.* TO "_s + quoted(limitedAdmin, scratch.server)));
-    QVERIFY(scratch.run(u"GRANT ALL PRIVILEGES ON "_s + quoted(database, scratch.server) + u".* TO "_s
-                        + quoted(limitedAdmin, scratch.server)));
+    Server admin = scratch.server;
+    if (scratch.server.isMySql()) {
+        // An admin that may create logins and tables but not pass its rights on.
+        admin.admin = scratch.login(u"admin"_s);
+        admin.password = u"limited-%1"_s.arg(QRandomGenerator::global()->generate());
+        QVERIFY(scratch.createLogin(admin.admin, admin.password));
+        QVERIFY(scratch.run(u"GRANT CREATE USER ON *.* TO "_s + quoted(admin.admin, scratch.server)));
+        QVERIFY(scratch.run(u"GRANT ALL PRIVILEGES ON "_s + quoted(database, scratch.server) + u".* TO "_s
+                            + quoted(admin.admin, scratch.server)));
+    } else {
+        // A table of another role under the name the grant gives for the users' sequence: the
+        // SERIAL then takes another name, and the admin may grant nothing on that table.
+        const QString owner = quoted(scratch.login(u"owner"_s), scratch.server);
+        QVERIFY(scratch.run(u"CREATE ROLE "_s + owner));
+        for (const QString &sql :
+             {u"CREATE TABLE users_id_seq (note TEXT)"_s, u"GRANT "_s + owner + u" TO CURRENT_USER"_s,
+              u"GRANT CREATE ON SCHEMA public TO "_s + owner, u"ALTER TABLE users_id_seq OWNER TO "_s + owner,
+              u"REVOKE "_s + owner + u" FROM CURRENT_USER"_s})
+            QVERIFY(scratch.run(sql, database));
+    }
 
     setupassistant wizard;
-    Server limited = scratch.server;
-    limited.admin = limitedAdmin;
-    fillSettings(wizard, limited, limitedPassword, {database, false, login, u"pw"_s});
+    fillSettings(wizard, admin, admin.password, {database, false, login, u"pw"_s});
     QVERIFY(commit(wizard));
 
     const QString expected = grantFailed + database + u'\'' + errorReturned;
     QVERIFY2(outcome(wizard).startsWith(expected), qPrintable(outcome(wizard)));
-    QVERIFY(outcome(wizard).size() > expected.size());
-    // Nothing is undone: both accounts stay.
-    QCOMPARE(scratch.loginAccounts(login), QStringList({u"%"_s, u"localhost"_s}));
+    QVERIFY2(outcome(wizard).contains(u"denied"_s), qPrintable(outcome(wizard)));
+    // Nothing is undone, and on MySQL the loopback-bound account is not made after the refusal.
+    const QStringList accounts = scratch.server.isMySql() ? QStringList {u"%"_s} : QStringList {login};
+    QCOMPARE(scratch.loginAccounts(login), accounts);
 }
 
-void tst_provisioning::refusedLoopbackAccountIsNotReported()
+void tst_provisioning::leftoverLocalAccountEndsLoginStep()
 {
     QFETCH(QString, serverType);
     Scratch scratch(serverOfType(serverType));
     REQUIRE_SERVER(scratch);
     const QString database = scratch.database();
     const QString login = scratch.login();
+    // What DROP USER name leaves of an earlier run: the loopback-bound account, with its old password.
     QVERIFY(scratch.createLogin(login, u"earlier"_s, u"localhost"_s));
 
     setupassistant wizard;
     fillSettings(wizard, scratch.server, scratch.server.password, {database, true, login, u"later"_s});
     QVERIFY(commit(wizard));
 
-    QCOMPARE(outcome(wizard), summary(database, login));
+    const QString expected = createLoginFailed + database + u'\'' + errorReturned;
+    QVERIFY2(outcome(wizard).startsWith(expected), qPrintable(outcome(wizard)));
+    QVERIFY(outcome(wizard).size() > expected.size());
+    QVERIFY(!outcome(wizard).contains(u"later"_s));
     QCOMPARE(scratch.loginAccounts(login), QStringList({u"%"_s, u"localhost"_s}));
+    // No grant went to the old account after its creation was refused.
+    QCOMPARE(scratch.column(u"SELECT CONVERT(Host USING utf8mb4) FROM mysql.db WHERE User = ?"_s, {login}),
+             QVariantList {u"%"_s});
+}
+
+void tst_provisioning::reportShowsAsPlainText()
+{
+    QFETCH(QString, serverType);
+    Scratch scratch(serverOfType(serverType));
+    REQUIRE_SERVER(scratch);
+    // The create-login report puts the name on its first line, where a label guesses the format.
+    const QString database = scratch.database(u"shop<b>2"_s);
+    const QString login = scratch.login();
+    QVERIFY(scratch.createLogin(login, u"earlier"_s));
+
+    setupassistant wizard;
+    fillSettings(wizard, scratch.server, scratch.server.password, {database, true, login, u"later"_s});
+    QVERIFY(commit(wizard));
+    QVERIFY2(outcome(wizard).startsWith(createLoginFailed + database + u'\''), qPrintable(outcome(wizard)));
+    QVERIFY(Qt::mightBeRichText(outcome(wizard)));
+
+    auto *label = wizard.findChild<QLabel *>(u"completeLabel"_s);
+    QVERIFY(label);
+    QCOMPARE(label->text(), outcome(wizard));
+    // Drawn exactly like a plain-text label of the same text: markup not applied, line breaks kept.
+    QLabel plain;
+    plain.setTextFormat(Qt::PlainText);
+    plain.setWordWrap(label->wordWrap());
+    plain.setAlignment(label->alignment());
+    plain.setFont(label->font());
+    plain.setPalette(label->palette());
+    plain.setText(outcome(wizard));
+    plain.resize(label->size());
+    QCOMPARE(label->grab().toImage().convertToFormat(QImage::Format_RGB32),
+             plain.grab().toImage().convertToFormat(QImage::Format_RGB32));
 }
 
 void tst_provisioning::hostileValuesReachServerUnchanged_data()
@@ -865,7 +1059,7 @@ void tst_provisioning::passwordSurvivesNoBackslashEscapes()
     const QVariantList mode = scratch.column(u"SELECT @@GLOBAL.sql_mode"_s);
     QCOMPARE(mode.size(), 1);
     QVERIFY(scratch.run(u"SET GLOBAL sql_mode = CONCAT(@@GLOBAL.sql_mode, ',NO_BACKSLASH_ESCAPES')"_s));
-    scratch.runLater(u"SET GLOBAL sql_mode = "_s + literal(mode.first().toString()));
+    scratch.runLater(u"SET GLOBAL sql_mode = "_s + scratch.literal(mode.first().toString()));
     const QString database = scratch.database();
     const QString login = scratch.login();
     const QString password = u"back\\slash\\'"_s;
@@ -899,22 +1093,35 @@ void tst_provisioning::grantCoversTypedDatabaseOnly()
     QVERIFY2(refused.contains(u"denied"_s), qPrintable(refused));
 }
 
-void tst_provisioning::grantOnLongDatabaseNameFitsAsTyped()
+void tst_provisioning::longDatabaseNameIsNotGrantedAsPattern_data()
 {
+    QTest::addColumn<QString>("tail");
+
+    // Each name fits the server's 64 characters as typed, but not with its '_' and '%' escaped.
+    const QString prefix = uniquePrefix();
+    QTest::newRow("underscores") << QString(63 - prefix.size(), u'x');
+    QTest::newRow("percent signs") << QString(40, u'%');
+}
+
+void tst_provisioning::longDatabaseNameIsNotGrantedAsPattern()
+{
+    QFETCH(QString, tail);
     Scratch scratch(serverOfType(u"MySQL"_s));
     REQUIRE_SERVER(scratch);
-    // 63 characters with the prefix's two '_': escaped, they would pass the server's 64.
-    const QString prefix = uniquePrefix();
-    QCOMPARE(prefix.count(u'_'), 2);
-    const QString database = scratch.databaseNamed(prefix + QString(63 - prefix.size(), u'x'));
+    const QString database = scratch.database(tail);
+    QVERIFY(database.size() <= 64);
     const QString login = scratch.login();
 
     setupassistant wizard;
     fillSettings(wizard, scratch.server, scratch.server.password, {database, true, login, u"pw"_s});
     QVERIFY(commit(wizard));
 
-    QCOMPARE(outcome(wizard), summary(database, login));
-    QCOMPARE(logInAndAddRows(scratch.server, login, u"pw"_s, database), QString());
+    const QString expected = grantFailed + database + u'\'' + errorReturned;
+    QVERIFY2(outcome(wizard).startsWith(expected), qPrintable(outcome(wizard)));
+    QVERIFY2(outcome(wizard).contains(u"64 characters"_s), qPrintable(outcome(wizard)));
+    QCOMPARE(scratch.loginAccounts(login), QStringList());
+    QCOMPARE(scratch.column(u"SELECT Db FROM mysql.db WHERE User = ? OR Db = ?"_s, {login, database}), QVariantList());
+    QCOMPARE(scratch.schema(database), applicationSchema(scratch.server));
 }
 
 void tst_provisioning::serverLogNeverHoldsTypedPassword()

@@ -77,7 +77,7 @@ void tst_sqlquoting::mySqlGrantDatabase_data()
 {
     // clang-format off
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("grantDatabase");
+    QTest::addColumn<QString>("grantDatabase"); // null: no form names this database alone
 
     QTest::newRow("plain")      << u"corvell"_s  << u"`corvell`"_s;
     QTest::newRow("wildcards")  << u"my_app%"_s  << u"`my\\_app\\%`"_s;
@@ -86,7 +86,9 @@ void tst_sqlquoting::mySqlGrantDatabase_data()
     // The server takes at most 64 characters there, escapes included.
     const QString filler(58, u'x');
     QTest::newRow("64 once escaped") << u"a_b_"_s + filler        << u"`a\\_b\\_"_s + filler + u'`';
-    QTest::newRow("65 once escaped") << u"a_b_"_s + filler + u'x' << u"`a_b_"_s + filler + u"x`"_s;
+    // Past it there is no form that names this database alone.
+    QTest::newRow("65 once escaped") << u"a_b_"_s + filler + u'x' << QString();
+    QTest::newRow("40 percent signs") << QString(40, u'%')        << QString();
     QTest::newRow("characters, not bytes")
         << QString(60, u'ä') + u"_x"_s << u'`' + QString(60, u'ä') + u"\\_x`"_s;
     // clang-format on
@@ -97,7 +99,9 @@ void tst_sqlquoting::mySqlGrantDatabase()
     QFETCH(QString, name);
     QFETCH(QString, grantDatabase);
 
-    QCOMPARE(::mySqlGrantDatabase(name), grantDatabase);
+    const std::optional<QString> grant = ::mySqlGrantDatabase(name);
+    QCOMPARE(grant.has_value(), !grantDatabase.isNull());
+    QCOMPARE(grant.value_or(QString()), grantDatabase);
 }
 
 QTEST_APPLESS_MAIN(tst_sqlquoting)

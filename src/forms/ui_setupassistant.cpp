@@ -130,6 +130,8 @@ void Ui_setupassistant::setupUi(QWizard *setupassistant)
     completeLabel = new QLabel(finalPage);
     completeLabel->setObjectName("completeLabel"_L1);
     completeLabel->setWordWrap(true);
+    // The outcome carries typed names: shown as stored, never read as markup.
+    completeLabel->setTextFormat(Qt::PlainText);
     verticalLayout_3->addWidget(completeLabel);
     setupassistant->setPage(3, finalPage);
 
