@@ -10,10 +10,11 @@
 # whole processes: one on the server's default database (create database), one
 # on the new database (tables, default group, login and grants).
 set -euo pipefail
+# Resolved before the cd below, so a relative BUILD_DIR works too.
+bin=$(cd "$1" && pwd)/bench
 cd "$(dirname "$0")"
 . ./stats.sh
 
-bin=$1/bench
 type=$2
 runs=$3
 work=$(mktemp -d)

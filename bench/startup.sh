@@ -8,10 +8,11 @@
 # painted and the event loop is idle (bench/showuntilidle.h). Peak memory is the
 # maximum resident set size that /usr/bin/time -v reports, in separate runs.
 set -euo pipefail
+# Resolved before the cd below, so a relative BUILD_DIR works too.
+bin=$(cd "$1" && pwd)/bench
 cd "$(dirname "$0")"
 . ./stats.sh
 
-bin=$1/bench
 runs=$2
 platform=${QT_QPA_PLATFORM:-xcb}
 

@@ -8,7 +8,7 @@ if [[ -z ${DISPLAY-} && -z ${WAYLAND_DISPLAY-} ]]; then
     cat >&2 <<'EOF'
 run-wizard: no display (neither DISPLAY nor WAYLAND_DISPLAY is set).
 To start the wizard on a virtual display, install xvfb-run (as root):
-    apt-get install xvfb xauth
+    apt-get install -y xvfb xauth
 and run:
     xvfb-run -a bash scripts/run-wizard.sh
 EOF

@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # Starts or stops throwaway PostgreSQL and MariaDB servers for the tests.
 #
-#   scripts/test-servers.sh start DIR   # DIR: a folder made by the caller, e.g. mktemp -d
+#   scripts/test-servers.sh start DIR   # DIR: an empty folder made by the caller, e.g. mktemp -d
 #   scripts/test-servers.sh stop DIR
 #
 # Both servers listen on 127.0.0.1 only, on free ports picked at start, and keep
 # everything (data, sockets, pid files, logs) inside DIR. `start` writes DIR/env,
-# export lines for the test command to source; a rerun in the same DIR replaces
-# DIR/pg, DIR/mysql and DIR/env. `stop` is safe to call from a trap, even after
-# a failed or partial start.
+# export lines for the test command to source. It refuses a DIR that is not empty
+# unless an earlier `start` marked it as its own; a rerun there replaces DIR/pg,
+# DIR/mysql and DIR/env. Of DIR's mode it adds only the search permission that the
+# user postgres needs. `stop` acts only on a marked DIR and is safe to call from a
+# trap, even after a refused, failed or partial start.
 set -euo pipefail
 
 PG_BIN=/usr/lib/postgresql/15/bin
 ADMIN=setup_admin
+MARKER=test-servers.marker
 TIMEOUT=60 # seconds to wait for each server
 
 die() { echo "test-servers: $*" >&2; exit 1; }
@@ -155,6 +158,19 @@ stop_mariadb() {
     done
 }
 
+# postgres runs the PostgreSQL tools and must pass through DIR to its folder
+# there: adds that search bit alone, for the class of DIR's mode it falls in.
+let_postgres_search() {
+    runuser -u postgres -- test -x "$DIR" && return 0
+    local class=o
+    if [[ $(stat -c %U "$DIR") == postgres ]]; then
+        class=u
+    elif id -Gn postgres | tr ' ' '\n' | grep -qxF "$(stat -c %G "$DIR")"; then
+        class=g
+    fi
+    chmod "$class+x" "$DIR"
+}
+
 (($# == 2)) || usage
 command=$1
 DIR=$2
@@ -165,12 +181,17 @@ start)
     DIR=$(cd "$DIR" && pwd -P)
     # The servers' tools run as postgres, which may not enter the caller's folder.
     cd "$DIR"
-    # A rerun in the same DIR starts afresh: the servers are throwaway.
-    stop_postgres
-    stop_mariadb
-    rm -rf "$DIR/pg" "$DIR/mysql" "$DIR/env"
-    # postgres must be able to reach its folder inside DIR.
-    chmod 755 "$DIR"
+    if [[ -f $MARKER ]]; then
+        # A rerun in a DIR of ours starts afresh: the servers are throwaway.
+        stop_postgres
+        stop_mariadb
+        rm -rf "$DIR/pg" "$DIR/mysql" "$DIR/env"
+    elif [[ -n $(ls -A) ]]; then
+        die "$DIR is not empty and no earlier start made it: give an empty folder (e.g. mktemp -d)"
+    else
+        echo "Made by $0 start; a rerun replaces pg, mysql and env here." >"$MARKER"
+    fi
+    let_postgres_search
     start_postgres
     start_mariadb
     write_env
@@ -179,6 +200,7 @@ stop)
     [[ -d $DIR ]] || exit 0
     DIR=$(cd "$DIR" && pwd -P)
     cd "$DIR"
+    [[ -f $MARKER ]] || exit 0
     stop_postgres
     stop_mariadb
     ;;
