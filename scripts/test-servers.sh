@@ -5,7 +5,7 @@
 #   scripts/test-servers.sh stop DIR
 #
 # Both servers listen on 127.0.0.1 only, on free ports picked at start, and keep
-# everything (data, sockets, pid files, logs) inside DIR. `start` writes DIR/env,
+# everything (data, temporary files, sockets, pid files, logs) inside DIR. `start` writes DIR/env,
 # export lines for the test command to source. It refuses a DIR that is not empty
 # unless an earlier `start` marked it as its own; a rerun there replaces DIR/pg,
 # DIR/mysql and DIR/env. Of DIR's mode it adds only the search permission that the
@@ -89,7 +89,10 @@ start_mariadb() {
         --auth-root-authentication-method=socket --skip-test-db \
         >"$my/install.log" 2>&1 || { show_log "$my/install.log"; die "mariadb-install-db failed"; }
 
-    mariadbd --no-defaults --user=root --datadir="$my/data" \
+    # A temporary folder of its own: at start MariaDB deletes the #sql files in
+    # its tmpdir, which in /tmp would be those of another server still running.
+    mkdir "$my/tmp"
+    mariadbd --no-defaults --user=root --datadir="$my/data" --tmpdir="$my/tmp" \
         --port="$MY_PORT" --bind-address=127.0.0.1 \
         --socket="$my/mysqld.sock" --pid-file="$my/mysqld.pid" \
         --log-error="$my/server.log" \
