@@ -19,11 +19,10 @@ Provisioning::Provisioning(QWizard &wizard)
 {
 }
 
-namespace {
 // The client libraries take every value as a C string and would act on what stands before
 // a NUL alone: another host, login, password or database than the one typed. The text
 // refusing the first value that holds one, or an empty text.
-QString nulRefusal(std::initializer_list<std::pair<QString, QString>> namedValues)
+QString Provisioning::nulRefusal(NamedValues namedValues)
 {
     for (const auto &[name, value] : namedValues) {
         if (value.contains(QChar(0)))
@@ -31,7 +30,16 @@ QString nulRefusal(std::initializer_list<std::pair<QString, QString>> namedValue
     }
     return {};
 }
-} // namespace
+
+// Like a tested statement: a value holding a NUL ends the sequence with the step's report.
+bool Provisioning::sendable(NamedValues namedValues, const QString &failureMessage)
+{
+    const QString refusal = nulRefusal(namedValues);
+    if (refusal.isEmpty())
+        return true;
+    storeFailureReport(failureMessage, refusal);
+    return false;
+}
 
 bool Provisioning::connect()
 {
@@ -78,11 +86,8 @@ bool Provisioning::createDatabase()
 
     if (!wizard.field(u"CreateDB"_s).toBool())
         return true;
-    if (const QString refusal = nulRefusal({{u"database name"_s, databaseName}}); !refusal.isEmpty()) {
-        storeFailureReport(createDatabaseFailed, refusal);
-        return false;
-    }
-    return execTested(u"CREATE DATABASE "_s + quotedIdentifier(databaseName, dialect), createDatabaseFailed);
+    return sendable({{u"database name"_s, databaseName}}, createDatabaseFailed)
+        && execTested(u"CREATE DATABASE "_s + quotedIdentifier(databaseName, dialect), createDatabaseFailed);
 }
 
 namespace {
@@ -92,10 +97,8 @@ const auto reopenFailed = u"Setup failed-Unable to use new database. Try complet
 bool Provisioning::reopenOnDatabase()
 {
     connection.close();
-    if (const QString refusal = nulRefusal({{u"database name"_s, databaseName}}); !refusal.isEmpty()) {
-        storeFailureReport(reopenFailed, refusal);
+    if (!sendable({{u"database name"_s, databaseName}}, reopenFailed))
         return false;
-    }
     connection.setDatabaseName(databaseName);
     if (connection.open())
         return true;
@@ -171,11 +174,8 @@ bool Provisioning::createApplicationLogin()
     const QString typedPassword = field(u"CorvellPass"_s);
     // Besides being cut at the client library, a password with a NUL would be stored by
     // MySQL as it stands, and no client could then send it.
-    if (const QString refusal = nulRefusal({{u"login"_s, applicationLogin}, {u"password"_s, typedPassword}});
-        !refusal.isEmpty()) {
-        storeFailureReport(createLoginFailed + inDatabase, refusal);
+    if (!sendable({{u"login"_s, applicationLogin}, {u"password"_s, typedPassword}}, createLoginFailed + inDatabase))
         return false;
-    }
     const std::optional<QString> grantDatabase = mySqlGrantDatabase(databaseName);
     if (dialect == SqlDialect::MySql && !grantDatabase) {
         storeFailureReport(grantFailed + inDatabase, grantNameTooLong);

@@ -6,7 +6,9 @@
 #include <QSqlQuery>
 #include <QString>
 
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
 class QWizard;
 
@@ -34,6 +36,10 @@ private:
     bool createApplicationLogin();
     void storeSummary();
 
+    // Typed values with the names the refusal gives them.
+    using NamedValues = std::initializer_list<std::pair<QString, QString>>;
+    static QString nulRefusal(NamedValues namedValues);
+    bool sendable(NamedValues namedValues, const QString &failureMessage);
     bool execTested(const QString &sql, const QString &failureMessage);
     void storeFailureReport(const QString &message, const QString &errorText);
     std::optional<QString> passwordLiteral(const QString &login, const QString &password, QString *error);

@@ -86,18 +86,21 @@ Server serverOfType(const QString &type)
         QVERIFY2((scratch).connectionError.isEmpty(), qPrintable((scratch).connectionError));                          \
     } while (false)
 
+// The server types as the wizard offers them; a test of both has a row for each.
+const QStringList serverTypes = {u"PostgreSQL"_s, u"MySQL"_s};
+
 void addServerRows(bool mySqlOnly = false)
 {
     QTest::addColumn<QString>("serverType");
-    if (!mySqlOnly)
-        QTest::newRow("PostgreSQL") << u"PostgreSQL"_s;
-    QTest::newRow("MySQL") << u"MySQL"_s;
+    for (const QString &serverType : serverTypes) {
+        if (!mySqlOnly || serverType == "MySQL"_L1)
+            QTest::newRow(qPrintable(serverType)) << serverType;
+    }
 }
 
 QString quoted(const QString &name, const Server &server)
 {
-    const QChar quote = server.isMySql() ? u'`' : u'"';
-    return quote + QString(name).replace(quote, QString(2, quote)) + quote;
+    return quotedIdentifier(name, server.isMySql() ? SqlDialect::MySql : SqlDialect::PostgreSql);
 }
 
 // A run-unique prefix, so names never clash with a run that failed halfway.
@@ -727,7 +730,7 @@ void tst_provisioning::existingTableEndsSequence_data()
         {u"groups"_s, createGroupsFailed, {u"groups"_s, u"punches"_s, u"system"_s}},
         {u"users"_s, createUsersFailed, {u"groups"_s, u"punches"_s, u"system"_s, u"users"_s}},
     };
-    for (const QString &serverType : {u"PostgreSQL"_s, u"MySQL"_s}) {
+    for (const QString &serverType : serverTypes) {
         for (const auto &row : rows)
             QTest::addRow("%s %s", qPrintable(serverType), qPrintable(row.table))
                 << serverType << row.table << row.message << row.tablesLeft;
@@ -811,7 +814,7 @@ void tst_provisioning::nulInConnectionValueOpensNothing_data()
     QTest::addColumn<QString>("serverType");
     QTest::addColumn<QString>("lineEdit");
 
-    for (const QString &serverType : {u"PostgreSQL"_s, u"MySQL"_s}) {
+    for (const QString &serverType : serverTypes) {
         for (const char *lineEdit : {"leDatabaseServer", "leAdminUser", "leAdminPassword"})
             QTest::addRow("%s %s", qPrintable(serverType), lineEdit) << serverType << QString::fromLatin1(lineEdit);
     }
@@ -853,7 +856,7 @@ void tst_provisioning::nulInDatabaseOrLoginIsRefused_data()
     QTest::addColumn<bool>("createDatabase");
     QTest::addColumn<QString>("message");
 
-    for (const QString &serverType : {u"PostgreSQL"_s, u"MySQL"_s}) {
+    for (const QString &serverType : serverTypes) {
         const QByteArray type = serverType.toLatin1();
         QTest::newRow(type + " database, created") << serverType << u"leDBName"_s << true << createDatabaseFailed;
         QTest::newRow(type + " database, existing") << serverType << u"leDBName"_s << false << reopenFailed;
@@ -1021,7 +1024,7 @@ void tst_provisioning::hostileValuesReachServerUnchanged_data()
          u"SCRAM-SHA-256$4096:c2FsdA==$c3RvcmVkS2V5c3RvcmVkS2V5c3RvcmVkS2V5MDE=:c2VydmVyS2V5c2VydmVyS2V5c2VydmVyS2V5MDE="_s},
         {"empty password", u"empty"_s, u"empty"_s, QString()},
     };
-    for (const QString &serverType : {u"PostgreSQL"_s, u"MySQL"_s}) {
+    for (const QString &serverType : serverTypes) {
         for (const Row &row : rows)
             QTest::addRow("%s %s", qPrintable(serverType), row.name)
                 << serverType << row.databaseTail << row.loginTail << row.password;
