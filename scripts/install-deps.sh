@@ -17,7 +17,9 @@ case ${1-} in
 --tests | --bench)
     # The server programs and client tools only: mariadb-server-core has no
     # service and no data folder, and mariadb-admin is in mariadb-client.
-    packages+=(postgresql-15 mariadb-server-core mariadb-client)
+    # Qt's private GUI headers let a test hand input to the wizard the way the
+    # window system does, queued until the event loop runs.
+    packages+=(postgresql-15 mariadb-server-core mariadb-client qt6-base-private-dev)
     ;;&
 --bench)
     packages+=(xvfb xauth time xdotool x11-utils imagemagick strace valgrind)

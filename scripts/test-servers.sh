@@ -71,8 +71,16 @@ start_postgres() {
     # out of the log.
     local psql=(runuser -u postgres -- env PGOPTIONS='-c log_statement=none'
         "$PG_BIN/psql" -X -q -v ON_ERROR_STOP=1 -h "$pg" -p "$PG_PORT" -d postgres)
-    "${psql[@]}" -c "CREATE ROLE $ADMIN LOGIN CREATEDB CREATEROLE PASSWORD '$PG_PASSWORD'" \
-        || { show_log "$pg/server.log"; die "could not create the PostgreSQL admin"; }
+    # pg_authid is for superusers alone: the function lets the tests see whether
+    # a role has a password, and nothing more of it.
+    "${psql[@]}" <<SQL || { show_log "$pg/server.log"; die "could not create the PostgreSQL admin"; }
+CREATE ROLE $ADMIN LOGIN CREATEDB CREATEROLE PASSWORD '$PG_PASSWORD';
+CREATE FUNCTION role_has_password(role name) RETURNS boolean
+    LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog
+    AS 'SELECT rolpassword IS NOT NULL FROM pg_authid WHERE rolname = role';
+REVOKE ALL ON FUNCTION role_has_password(name) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION role_has_password(name) TO $ADMIN;
+SQL
 
     PGPASSWORD=$PG_PASSWORD "$PG_BIN/psql" -X -q -h 127.0.0.1 -p "$PG_PORT" -U "$ADMIN" \
         -d postgres -c 'SELECT 1' >/dev/null \
