@@ -31,10 +31,29 @@ QString Provisioning::nulRefusal(NamedValues namedValues)
     return {};
 }
 
-// Like a tested statement: a value holding a NUL ends the sequence with the step's report.
-bool Provisioning::sendable(NamedValues namedValues, const QString &failureMessage)
+namespace {
+// PostgreSQL keeps this many bytes of a name and cuts the rest with a mere notice, and
+// the handshake of every later connection cuts the name it sends at the same length,
+// through a character if need be. 63 is every build's unless the server was compiled
+// with another NAMEDATALEN.
+constexpr qsizetype postgresNameBytes = 63;
+} // namespace
+
+// The text refusing a name that holds a NUL or that the server would cut, or an empty text.
+QString Provisioning::nameRefusal(const QString &what, const QString &name) const
 {
-    const QString refusal = nulRefusal(namedValues);
+    if (QString refusal = nulRefusal({{what, name}}); !refusal.isEmpty())
+        return refusal;
+    if (dialect == SqlDialect::PostgreSql && name.toUtf8().size() > postgresNameBytes) {
+        return u"The %1 is longer than the %2 bytes that the server keeps of a name, so the server would use "
+               "a shorter name than the one typed."_s.arg(what, QString::number(postgresNameBytes));
+    }
+    return {};
+}
+
+// Like a tested statement: a refusal ends the sequence with the step's report.
+bool Provisioning::passes(const QString &refusal, const QString &failureMessage)
+{
     if (refusal.isEmpty())
         return true;
     storeFailureReport(failureMessage, refusal);
@@ -86,7 +105,7 @@ bool Provisioning::createDatabase()
 
     if (!wizard.field(u"CreateDB"_s).toBool())
         return true;
-    return sendable({{u"database name"_s, databaseName}}, createDatabaseFailed)
+    return passes(nameRefusal(u"database name"_s, databaseName), createDatabaseFailed)
         && execTested(u"CREATE DATABASE "_s + quotedIdentifier(databaseName, dialect), createDatabaseFailed);
 }
 
@@ -97,7 +116,7 @@ const auto reopenFailed = u"Setup failed-Unable to use new database. Try complet
 bool Provisioning::reopenOnDatabase()
 {
     connection.close();
-    if (!sendable({{u"database name"_s, databaseName}}, reopenFailed))
+    if (!passes(nameRefusal(u"database name"_s, databaseName), reopenFailed))
         return false;
     connection.setDatabaseName(databaseName);
     if (connection.open())
@@ -124,7 +143,7 @@ const auto createGroupsFailed =
 const auto insertDefaultGroup = u"INSERT INTO groups (id,name) VALUES (0,'No Group')"_s;
 // A server that takes 0 as "the next serial value" stores the default group under 1.
 const auto fixDefaultGroupId = u"UPDATE groups SET id=0 WHERE id=1"_s;
-const auto fixDefaultGroupFailed =
+const auto defaultGroupFailed =
     u"Setup failed-unable to create inital group.Try completing the database setup manually."_s;
 
 const auto createUsers =
@@ -136,12 +155,11 @@ const auto createUsersFailed =
 
 bool Provisioning::createSchema()
 {
-    if (!execTested(createPunches, createPunchesFailed) || !execTested(createSystem, createSystemFailed)
-        || !execTested(createGroups, createGroupsFailed))
-        return false;
-    // Not judged: a refused insert leaves the update below with nothing to change.
-    statement->exec(insertDefaultGroup);
-    return execTested(fixDefaultGroupId, fixDefaultGroupFailed) && execTested(createUsers, createUsersFailed);
+    // A refused insert would leave the update nothing to change, and the users without
+    // the group that their groupid defaults to.
+    return execTested(createPunches, createPunchesFailed) && execTested(createSystem, createSystemFailed)
+        && execTested(createGroups, createGroupsFailed) && execTested(insertDefaultGroup, defaultGroupFailed)
+        && execTested(fixDefaultGroupId, defaultGroupFailed) && execTested(createUsers, createUsersFailed);
 }
 
 namespace {
@@ -159,6 +177,12 @@ const auto grantFailed =
     u"Setup failed-unable to grant privilegs to Velmora Std user. The database is set up, however the user "
     "specified may not have the neccesary rights on the Corvell database. Please try creating the desired user "
     "manually, and granting them all privileges to all tables on database '"_s;
+// MySQL keeps user names in a column that drops trailing blanks once the server reads its
+// accounts back: "clerk " becomes "clerk", and a blank-only name the anonymous account,
+// which any user name logs in as.
+const auto mySqlTrailingBlank =
+    u"The login ends in a blank, which the server does not keep in a user name, so the account would not be "
+    "the one typed."_s;
 const auto grantNameTooLong =
     u"The database name, with its _, % and \\ escaped, is longer than the 64 characters that the server allows "
     "in a grant, so the grant could not be limited to this database."_s;
@@ -170,39 +194,45 @@ bool Provisioning::createApplicationLogin()
     if (applicationLogin.isEmpty())
         return true;
 
-    const QString inDatabase = databaseName + u'\'';
+    // Both reports end in the database name and its closing quote.
+    const QString createLoginReport = createLoginFailed + databaseName + u'\'';
+    const QString grantReport = grantFailed + databaseName + u'\'';
     const QString typedPassword = field(u"CorvellPass"_s);
+    QString refusal = nameRefusal(u"login"_s, applicationLogin);
+    if (refusal.isEmpty() && dialect == SqlDialect::MySql && applicationLogin.endsWith(u' '))
+        refusal = mySqlTrailingBlank;
     // Besides being cut at the client library, a password with a NUL would be stored by
     // MySQL as it stands, and no client could then send it.
-    if (!sendable({{u"login"_s, applicationLogin}, {u"password"_s, typedPassword}}, createLoginFailed + inDatabase))
+    if (refusal.isEmpty())
+        refusal = nulRefusal({{u"password"_s, typedPassword}});
+    if (!passes(refusal, createLoginReport))
         return false;
     const std::optional<QString> grantDatabase = mySqlGrantDatabase(databaseName);
     if (dialect == SqlDialect::MySql && !grantDatabase) {
-        storeFailureReport(grantFailed + inDatabase, grantNameTooLong);
+        storeFailureReport(grantReport, grantNameTooLong);
         return false;
     }
     const QString login = quotedIdentifier(applicationLogin, dialect);
     QString error;
     const std::optional<QString> password = passwordLiteral(applicationLogin, typedPassword, &error);
     if (!password) {
-        storeFailureReport(createLoginFailed + inDatabase, error);
+        storeFailureReport(createLoginReport, error);
         return false;
     }
 
     if (dialect == SqlDialect::PostgreSql) {
-        return execTested(u"CREATE USER "_s + login + u" WITH PASSWORD "_s + *password, createLoginFailed + inDatabase)
-            && execTested(u"GRANT ALL ON "_s + postgresGrantObjects + u" TO "_s + login, grantFailed + inDatabase);
+        return execTested(u"CREATE USER "_s + login + u" WITH PASSWORD "_s + *password, createLoginReport)
+            && execTested(u"GRANT ALL ON "_s + postgresGrantObjects + u" TO "_s + login, grantReport);
     }
 
     // Each statement is judged: a login left over from an earlier run may refuse the
     // loopback-bound account, and a grant refused to either account leaves it without rights.
     const QString grantOnDatabase = u"GRANT ALL PRIVILEGES ON "_s + *grantDatabase + u".* TO "_s;
     const QString loopbackAccount = login + mySqlLoopbackHost;
-    return execTested(u"CREATE USER "_s + login + u" IDENTIFIED BY "_s + *password, createLoginFailed + inDatabase)
-        && execTested(grantOnDatabase + login, grantFailed + inDatabase)
-        && execTested(u"CREATE USER "_s + loopbackAccount + u" IDENTIFIED BY "_s + *password,
-                      createLoginFailed + inDatabase)
-        && execTested(grantOnDatabase + loopbackAccount, grantFailed + inDatabase);
+    return execTested(u"CREATE USER "_s + login + u" IDENTIFIED BY "_s + *password, createLoginReport)
+        && execTested(grantOnDatabase + login, grantReport)
+        && execTested(u"CREATE USER "_s + loopbackAccount + u" IDENTIFIED BY "_s + *password, createLoginReport)
+        && execTested(grantOnDatabase + loopbackAccount, grantReport);
 }
 
 namespace {
@@ -314,6 +344,7 @@ std::optional<QString> Provisioning::passwordLiteral(const QString &login, const
 {
     if (dialect == SqlDialect::MySql)
         return stringLiteral(password, mySqlBackslashEscapes(connection));
+    // The empty literal, which the server reads as no password at all.
     if (password.isEmpty())
         return stringLiteral(password, false);
     // A verifier holds neither quotes nor backslashes, whatever standard_conforming_strings says.

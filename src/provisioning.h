@@ -39,7 +39,8 @@ private:
     // Typed values with the names the refusal gives them.
     using NamedValues = std::initializer_list<std::pair<QString, QString>>;
     static QString nulRefusal(NamedValues namedValues);
-    bool sendable(NamedValues namedValues, const QString &failureMessage);
+    QString nameRefusal(const QString &what, const QString &name) const;
+    bool passes(const QString &refusal, const QString &failureMessage);
     bool execTested(const QString &sql, const QString &failureMessage);
     void storeFailureReport(const QString &message, const QString &errorText);
     std::optional<QString> passwordLiteral(const QString &login, const QString &password, QString *error);

@@ -12,11 +12,18 @@
 #include <QMessageBox>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+
+#include <qpa/qwindowsysteminterface.h>
+
+#include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -39,6 +46,8 @@ const auto createSystemFailed =
     u"Setup failed-unable to create system table.Try completing the database setup manually."_s;
 const auto createGroupsFailed =
     u"Setup failed-unable to create groups table.Try completing the database setup manually."_s;
+const auto defaultGroupFailed =
+    u"Setup failed-unable to create inital group.Try completing the database setup manually."_s;
 const auto createUsersFailed =
     u"Setup failed-unable to create users table.Try completing the database setup manually."_s;
 const auto createLoginFailed =
@@ -172,15 +181,31 @@ public:
 
     void dropAtEnd(const QString &database) { databases << database; }
 
-    QString login(const QString &tail = u"login"_s)
+    QString login(const QString &tail = u"login"_s) { return loginNamed(uniquePrefix() + tail); }
+
+    QString loginNamed(const QString &name)
     {
-        const QString name = uniquePrefix() + tail;
         logins << name;
         dropLogin(name);
         return name;
     }
 
     bool createDatabase(const QString &name) { return run(u"CREATE DATABASE "_s + quoted(name, server)); }
+
+    // A MySQL admin login of the test's own, given only the rights named ("CREATE USER ON *.*").
+    std::optional<Server> limitedAdmin(const QStringList &rights)
+    {
+        Server admin = server;
+        admin.admin = login(u"admin"_s);
+        admin.password = u"limited-%1"_s.arg(QRandomGenerator::global()->generate());
+        if (!createLogin(admin.admin, admin.password))
+            return std::nullopt;
+        for (const QString &right : rights) {
+            if (!run(u"GRANT "_s + right + u" TO "_s + quoted(admin.admin, server)))
+                return std::nullopt;
+        }
+        return admin;
+    }
 
     bool createLogin(const QString &name, const QString &password, const QString &host = u"%"_s)
     {
@@ -429,6 +454,7 @@ public:
             title = box->windowTitle();
             text = box->text();
             icon = box->icon();
+            textFormat = box->textFormat();
             buttons = box->standardButtons();
             parentName = box->parentWidget() ? box->parentWidget()->objectName() : QString();
             box->button(QMessageBox::Ok)->click();
@@ -441,6 +467,7 @@ public:
     QString text;
     QString parentName;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    Qt::TextFormat textFormat = Qt::AutoText;
     QMessageBox::StandardButtons buttons;
 };
 
@@ -494,6 +521,19 @@ QStringList applicationSchema(const Server &server)
     };
 }
 
+// The name that the client library or the server would use in place of the typed one: what
+// stands before a NUL; on PostgreSQL no more than 63 bytes of whole characters; on MySQL a
+// login without its trailing blanks.
+QString keptName(const Server &server, QString name, bool isLogin)
+{
+    name.truncate(name.indexOf(QChar(0)) < 0 ? name.size() : name.indexOf(QChar(0)));
+    while (!server.isMySql() && name.toUtf8().size() > 63)
+        name.chop(1);
+    while (server.isMySql() && isLogin && name.endsWith(u' '))
+        name.chop(1);
+    return name;
+}
+
 } // namespace
 
 class tst_provisioning : public QObject
@@ -507,8 +547,8 @@ private slots:
     void fullSuccess();
     void successWithoutLoginShowsPlaceholder_data() { addServerRows(); }
     void successWithoutLoginShowsPlaceholder();
-    void emptyDatabaseNameFallsBackToCorvell_data() { addServerRows(); }
-    void emptyDatabaseNameFallsBackToCorvell();
+    void databaseNameIsTakenAsTyped_data();
+    void databaseNameIsTakenAsTyped();
     void wrongAdminPasswordStaysOnSettings_data() { addServerRows(); }
     void wrongAdminPasswordStaysOnSettings();
     void existingDatabaseReportsCreationFailure_data() { addServerRows(); }
@@ -525,8 +565,12 @@ private slots:
     void passwordWithNulIsRefused();
     void nulInConnectionValueOpensNothing_data();
     void nulInConnectionValueOpensNothing();
-    void nulInDatabaseOrLoginIsRefused_data();
-    void nulInDatabaseOrLoginIsRefused();
+    void connectionErrorShowsAsPlainText_data() { addServerRows(); }
+    void connectionErrorShowsAsPlainText();
+    void nameNotKeptAsTypedIsRefused_data();
+    void nameNotKeptAsTypedIsRefused();
+    void refusedDefaultGroupIsReported_data() { addServerRows(); }
+    void refusedDefaultGroupIsReported();
     void refusedGrantIsReported_data() { addServerRows(); }
     void refusedGrantIsReported();
     void leftoverLocalAccountEndsLoginStep_data() { addServerRows(true); }
@@ -540,6 +584,8 @@ private slots:
     void longDatabaseNameIsNotGrantedAsPattern_data();
     void longDatabaseNameIsNotGrantedAsPattern();
     void serverLogNeverHoldsTypedPassword();
+    void inputDuringCommitIsDropped_data();
+    void inputDuringCommitIsDropped();
 };
 
 void tst_provisioning::cleanup()
@@ -604,24 +650,46 @@ void tst_provisioning::successWithoutLoginShowsPlaceholder()
     QCOMPARE(scratch.schema(database), applicationSchema(scratch.server));
 }
 
-void tst_provisioning::emptyDatabaseNameFallsBackToCorvell()
+void tst_provisioning::databaseNameIsTakenAsTyped_data()
+{
+    QTest::addColumn<QString>("serverType");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("used");
+    QTest::addColumn<bool>("refused");
+
+    // Only an empty name falls back; blanks are a name, which MySQL refuses and PostgreSQL keeps.
+    for (const QString &serverType : serverTypes) {
+        const QByteArray type = serverType.toLatin1();
+        QTest::newRow(type + " empty") << serverType << QString() << u"corvell"_s << false;
+        QTest::newRow(type + " blank") << serverType << u" "_s << u" "_s << (serverType == "MySQL"_L1);
+    }
+}
+
+void tst_provisioning::databaseNameIsTakenAsTyped()
 {
     QFETCH(QString, serverType);
+    QFETCH(QString, typed);
+    QFETCH(QString, used);
+    QFETCH(bool, refused);
     Scratch scratch(serverOfType(serverType));
     REQUIRE_SERVER(scratch);
     // On a server in use this may be the application's data: leave one that is there already.
-    const QString corvell = u"corvell"_s;
-    QVERIFY2(!scratch.databaseExists(corvell),
-             "a database named corvell exists on this server already; "
-             "this test leaves it alone: drop it by hand or point the test at another server");
-    scratch.dropAtEnd(corvell);
+    QVERIFY2(!scratch.databaseExists(used),
+             qPrintable(u"a database named '%1' exists on this server already; this test leaves it alone: drop it "
+                        "by hand or point the test at another server"_s.arg(used)));
+    scratch.dropAtEnd(used);
 
     setupassistant wizard;
-    fillSettings(wizard, scratch.server, scratch.server.password, {QString(), true, {}, {}});
+    fillSettings(wizard, scratch.server, scratch.server.password, {typed, true, {}, {}});
     QVERIFY(commit(wizard));
 
-    QCOMPARE(outcome(wizard), summary(corvell, u"<previously defined user>"_s));
-    QCOMPARE(scratch.schema(corvell), applicationSchema(scratch.server));
+    if (refused) {
+        QVERIFY2(outcome(wizard).startsWith(createDatabaseFailed + errorReturned), qPrintable(outcome(wizard)));
+        QVERIFY(!scratch.databaseExists(used));
+        return;
+    }
+    QCOMPARE(outcome(wizard), summary(used, u"<previously defined user>"_s));
+    QCOMPARE(scratch.schema(used), applicationSchema(scratch.server));
 }
 
 void tst_provisioning::wrongAdminPasswordStaysOnSettings()
@@ -654,6 +722,26 @@ void tst_provisioning::wrongAdminPasswordStaysOnSettings()
     wizard.findChild<QLineEdit *>(u"leAdminPassword"_s)->setText(scratch.server.password);
     QVERIFY(commit(wizard));
     QCOMPARE(outcome(wizard), summary(database, u"<previously defined user>"_s));
+}
+
+void tst_provisioning::connectionErrorShowsAsPlainText()
+{
+    QFETCH(QString, serverType);
+    Scratch scratch(serverOfType(serverType));
+    REQUIRE_SERVER(scratch);
+    // The server's error quotes the typed login, which would read as markup.
+    Server typed = scratch.server;
+    typed.admin = u"adm<b>x</b>in"_s;
+
+    setupassistant wizard;
+    fillSettings(wizard, typed, typed.password, {scratch.database(), true, {}, {}});
+    MessageBoxCatcher box;
+    QVERIFY(!commit(wizard));
+    QVERIFY2(box.text.contains(typed.admin), qPrintable(box.text));
+    QVERIFY(Qt::mightBeRichText(box.text));
+    QCOMPARE(box.textFormat, Qt::PlainText);
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 }
 
 void tst_provisioning::existingDatabaseReportsCreationFailure()
@@ -849,55 +937,121 @@ void tst_provisioning::nulInConnectionValueOpensNothing()
     QVERIFY(!scratch.databaseExists(database));
 }
 
-void tst_provisioning::nulInDatabaseOrLoginIsRefused_data()
+void tst_provisioning::nameNotKeptAsTypedIsRefused_data()
 {
     QTest::addColumn<QString>("serverType");
     QTest::addColumn<QString>("lineEdit");
     QTest::addColumn<bool>("createDatabase");
+    QTest::addColumn<QString>("typed"); // '@' stands for a fresh name
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("why");
 
+    const QString nul = u"@"_s + QChar(0) + u"x"_s;
+    const QString database = u"leDBName"_s;
+    const QString login = u"leCorvellUser"_s;
     for (const QString &serverType : serverTypes) {
-        const QByteArray type = serverType.toLatin1();
-        QTest::newRow(type + " database, created") << serverType << u"leDBName"_s << true << createDatabaseFailed;
-        QTest::newRow(type + " database, existing") << serverType << u"leDBName"_s << false << reopenFailed;
-        QTest::newRow(type + " login") << serverType << u"leCorvellUser"_s << true << createLoginFailed;
+        // clang-format off
+        QTest::addRow("%s NUL, database created", qPrintable(serverType))
+            << serverType << database << true  << nul << createDatabaseFailed << u"NUL"_s;
+        QTest::addRow("%s NUL, database existing", qPrintable(serverType))
+            << serverType << database << false << nul << reopenFailed         << u"NUL"_s;
+        QTest::addRow("%s NUL, login", qPrintable(serverType))
+            << serverType << login    << true  << nul << createLoginFailed    << u"NUL"_s;
+        // clang-format on
     }
+    // MySQL drops a user name's trailing blanks, and the blank-only name becomes the anonymous
+    // account. PostgreSQL keeps 63 bytes of a name, cut at a character, and the handshake of a
+    // login cuts it at 63 bytes, through a character.
+    // clang-format off
+    QTest::newRow("MySQL blank-only login")
+        << u"MySQL"_s      << login    << true  << u" "_s                       << createLoginFailed    << u"blank"_s;
+    QTest::newRow("MySQL login ending in a blank")
+        << u"MySQL"_s      << login    << true  << u"@ "_s                      << createLoginFailed    << u"blank"_s;
+    QTest::newRow("PostgreSQL long login")
+        << u"PostgreSQL"_s << login    << true  << u"@"_s + QString(32, u'ü') << createLoginFailed    << u"63 bytes"_s;
+    QTest::newRow("PostgreSQL long database, created")
+        << u"PostgreSQL"_s << database << true  << u"@"_s + QString(32, u'ä') << createDatabaseFailed << u"63 bytes"_s;
+    QTest::newRow("PostgreSQL long database, existing")
+        << u"PostgreSQL"_s << database << false << u"@"_s + QString(63, u'x') << reopenFailed         << u"63 bytes"_s;
+    // clang-format on
 }
 
-void tst_provisioning::nulInDatabaseOrLoginIsRefused()
+void tst_provisioning::nameNotKeptAsTypedIsRefused()
 {
     QFETCH(QString, serverType);
     QFETCH(QString, lineEdit);
     QFETCH(bool, createDatabase);
+    QFETCH(QString, typed);
     QFETCH(QString, message);
+    QFETCH(QString, why);
     Scratch scratch(serverOfType(serverType));
     REQUIRE_SERVER(scratch);
-    const bool nulInDatabase = lineEdit == "leDBName"_L1;
-    const QString database = scratch.database();
-    const QString login = scratch.login();
-    // With creation cleared, the database named by what stands before the NUL exists.
-    if (!createDatabase)
-        QVERIFY(scratch.createDatabase(database));
+    const bool isLogin = lineEdit == "leCorvellUser"_L1;
+    QString database = scratch.database();
+    QString login = scratch.login();
+    QString &name = isLogin ? login : database;
+    name = QString(typed).replace(u'@', name);
+    const QString kept = keptName(scratch.server, name, isLogin);
+    // Dropped before and after, in case a run made them; a name with a NUL cannot be sent.
+    for (const QString &made : {name, kept}) {
+        if (!made.contains(QChar(0)))
+            isLogin ? scratch.loginNamed(made) : scratch.databaseNamed(made);
+    }
+    // With creation cleared, the database that would be used in place of the typed one exists.
+    if (!isLogin && !createDatabase)
+        QVERIFY(scratch.createDatabase(kept));
 
     setupassistant wizard;
     fillSettings(wizard, scratch.server, scratch.server.password, {database, createDatabase, login, u"pw"_s});
+    // Pasted, the way a NUL gets into a line edit.
     auto *edit = wizard.findChild<QLineEdit *>(lineEdit);
     QVERIFY(edit);
-    const QString pasted = edit->text() + QChar(0) + u"x"_s;
-    paste(edit, pasted);
-    QCOMPARE(edit->text(), pasted);
+    paste(edit, name);
+    QCOMPARE(edit->text(), name);
     QVERIFY(commit(wizard));
 
-    const QString expected = message + (nulInDatabase ? QString() : database + u'\'') + errorReturned;
+    const QString expected = message + (isLogin ? database + u'\'' : QString()) + errorReturned;
     QVERIFY2(outcome(wizard).startsWith(expected), qPrintable(outcome(wizard)));
-    QVERIFY2(outcome(wizard).contains(u"NUL"_s), qPrintable(outcome(wizard)));
+    QVERIFY2(outcome(wizard).contains(why), qPrintable(outcome(wizard)));
     QCOMPARE(scratch.loginAccounts(login), QStringList());
-    if (!nulInDatabase)
+    if (isLogin) {
+        QCOMPARE(scratch.loginAccounts(kept), QStringList());
+        // Any user name would log in as the anonymous account.
+        if (scratch.server.isMySql())
+            QCOMPARE(scratch.loginAccounts(QString()), QStringList());
         QCOMPARE(scratch.schema(database), applicationSchema(scratch.server));
-    else if (createDatabase)
-        QVERIFY(!scratch.databaseExists(database));
-    else
-        QCOMPARE(scratch.tables(database), QStringList());
+    } else if (createDatabase) {
+        QVERIFY(!scratch.databaseExists(name));
+        QVERIFY(!scratch.databaseExists(kept));
+    } else {
+        QCOMPARE(scratch.tables(kept), QStringList());
+    }
+}
+
+void tst_provisioning::refusedDefaultGroupIsReported()
+{
+    QFETCH(QString, serverType);
+    Scratch scratch(serverOfType(serverType));
+    REQUIRE_SERVER(scratch);
+    const QString database = scratch.database();
+    QVERIFY(scratch.createDatabase(database));
+    // An admin that may create tables in the database, read and update them, but not insert.
+    std::optional<Server> admin = scratch.server;
+    if (scratch.server.isMySql()) {
+        admin = scratch.limitedAdmin({u"CREATE, SELECT, UPDATE ON "_s + quoted(database, scratch.server) + u".*"_s});
+        QVERIFY(admin);
+    } else {
+        QVERIFY(scratch.run(u"ALTER DEFAULT PRIVILEGES REVOKE INSERT ON TABLES FROM CURRENT_USER"_s, database));
+    }
+
+    setupassistant wizard;
+    fillSettings(wizard, *admin, admin->password, {database, false, {}, {}});
+    QVERIFY(commit(wizard));
+
+    QVERIFY2(outcome(wizard).startsWith(defaultGroupFailed + errorReturned), qPrintable(outcome(wizard)));
+    QVERIFY2(outcome(wizard).contains(u"denied"_s), qPrintable(outcome(wizard)));
+    QCOMPARE(scratch.tables(database), QStringList({u"groups"_s, u"punches"_s, u"system"_s}));
+    QCOMPARE(scratch.column(u"SELECT id FROM groups"_s, {}, database), QVariantList());
 }
 
 void tst_provisioning::refusedGrantIsReported()
@@ -908,15 +1062,12 @@ void tst_provisioning::refusedGrantIsReported()
     const QString database = scratch.database();
     const QString login = scratch.login();
     QVERIFY(scratch.createDatabase(database));
-    Server admin = scratch.server;
+    std::optional<Server> admin = scratch.server;
     if (scratch.server.isMySql()) {
         // An admin that may create logins and tables but not pass its rights on.
-        admin.admin = scratch.login(u"admin"_s);
-        admin.password = u"limited-%1"_s.arg(QRandomGenerator::global()->generate());
-        QVERIFY(scratch.createLogin(admin.admin, admin.password));
-        QVERIFY(scratch.run(u"GRANT CREATE USER ON *.* TO "_s + quoted(admin.admin, scratch.server)));
-        QVERIFY(scratch.run(u"GRANT ALL PRIVILEGES ON "_s + quoted(database, scratch.server) + u".* TO "_s
-                            + quoted(admin.admin, scratch.server)));
+        admin = scratch.limitedAdmin(
+            {u"CREATE USER ON *.*"_s, u"ALL PRIVILEGES ON "_s + quoted(database, scratch.server) + u".*"_s});
+        QVERIFY(admin);
     } else {
         // A table of another role under the name the grant gives for the users' sequence: the
         // SERIAL then takes another name, and the admin may grant nothing on that table.
@@ -930,7 +1081,7 @@ void tst_provisioning::refusedGrantIsReported()
     }
 
     setupassistant wizard;
-    fillSettings(wizard, admin, admin.password, {database, false, login, u"pw"_s});
+    fillSettings(wizard, *admin, admin->password, {database, false, login, u"pw"_s});
     QVERIFY(commit(wizard));
 
     const QString expected = grantFailed + database + u'\'' + errorReturned;
@@ -1017,7 +1168,7 @@ void tst_provisioning::hostileValuesReachServerUnchanged_data()
         {"single quote", u"it's"_s, u"o'neil"_s, u"a\\'b\""_s},
         {"dot", u"a.b"_s, u"l.m"_s, u"dot.ted"_s},
         {"statement break", u"x;DROP TABLE punches;--"_s, u"y'; DROP USER x; --"_s, u"'; DROP DATABASE x; --"_s},
-        {"blanks", u"inner blank"_s, u" padded "_s, u" "_s},
+        {"blanks", u"inner blank"_s, u" inner blank"_s, u" "_s},
         {"non-ASCII", u"Zeit-äß€"_s, u"Nutzer-ü"_s, u"pässwörd-€"_s},
         {"hash-like password", u"hash"_s, u"hash"_s, u"md5c4ca4238a0b923820dcc509a6f75849b"_s},
         {"verifier-like password", u"scram"_s, u"scram"_s,
@@ -1029,6 +1180,8 @@ void tst_provisioning::hostileValuesReachServerUnchanged_data()
             QTest::addRow("%s %s", qPrintable(serverType), row.name)
                 << serverType << row.databaseTail << row.loginTail << row.password;
     }
+    // PostgreSQL keeps a name's trailing blanks, where MySQL drops a login's.
+    QTest::newRow("PostgreSQL trailing blanks") << u"PostgreSQL"_s << u"padded "_s << u"padded "_s << u"pw "_s;
 }
 
 void tst_provisioning::hostileValuesReachServerUnchanged()
@@ -1050,8 +1203,15 @@ void tst_provisioning::hostileValuesReachServerUnchanged()
     QVERIFY(scratch.databaseExists(database));
     QCOMPARE(scratch.schema(database), applicationSchema(scratch.server));
     QCOMPARE(scratch.loginAccounts(login).size(), scratch.server.isMySql() ? 2 : 1);
-    if (password.isEmpty() && !scratch.server.isMySql())
-        return; // PostgreSQL keeps no password for an empty one, so the login cannot use it.
+    if (password.isEmpty() && !scratch.server.isMySql()) {
+        // Sent as the empty literal, which the server reads as no password: the login cannot use one.
+        QFile log(qEnvironmentVariable("TEST_PG_LOG"));
+        QVERIFY2(log.open(QIODevice::ReadOnly), qPrintable(log.fileName()));
+        const QString created = u"CREATE USER "_s + quoted(login, scratch.server) + u" WITH PASSWORD ''"_s;
+        QVERIFY2(QString::fromUtf8(log.readAll()).contains(created), qPrintable(created));
+        QCOMPARE(scratch.column(u"SELECT role_has_password(?)"_s, {login}), QVariantList {false});
+        return;
+    }
     QCOMPARE(logInAndAddRows(scratch.server, login, password, database), QString());
 }
 
@@ -1100,9 +1260,10 @@ void tst_provisioning::longDatabaseNameIsNotGrantedAsPattern_data()
 {
     QTest::addColumn<QString>("tail");
 
-    // Each name fits the server's 64 characters as typed, but not with its '_' and '%' escaped.
+    // Each name fits the server's 64 characters as typed, but not with its '_' and '%' escaped:
+    // 63 characters, two of them this row's own '_', make 65 escaped.
     const QString prefix = uniquePrefix();
-    QTest::newRow("underscores") << QString(63 - prefix.size(), u'x');
+    QTest::newRow("underscores") << u"__"_s + QString(61 - prefix.size(), u'x');
     QTest::newRow("percent signs") << QString(40, u'%');
 }
 
@@ -1162,6 +1323,124 @@ void tst_provisioning::serverLogNeverHoldsTypedPassword()
     QVERIFY2(logged.contains(u"CREATE USER"_s), "the server log does not record statements");
     QVERIFY(!logged.contains(refusedPassword));
     QVERIFY(!logged.contains(acceptedPassword));
+}
+
+void tst_provisioning::inputDuringCommitIsDropped_data()
+{
+    QTest::addColumn<QString>("input");
+
+    for (const char *input : {"second click on Commit", "Return", "Escape", "click on Cancel", "close request"})
+        QTest::newRow(input) << QString::fromLatin1(input);
+}
+
+// Records, when it gets a posted event, whether the window showed that it was busy.
+class BusyProbe : public QObject
+{
+public:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        const QCursor *cursor = QGuiApplication::overrideCursor();
+        waitCursorShown = cursor && cursor->shape() == Qt::WaitCursor;
+        return true;
+    }
+
+    bool waitCursorShown = false;
+};
+
+void tst_provisioning::inputDuringCommitIsDropped()
+{
+    QFETCH(QString, input);
+    Scratch scratch(serverOfType(u"MySQL"_s));
+    REQUIRE_SERVER(scratch);
+    const QString database = scratch.database();
+    const QString login = scratch.login();
+
+    setupassistant wizard;
+    fillSettings(wizard, scratch.server, scratch.server.password, {database, true, login, u"pw"_s});
+    QVERIFY(QTest::qWaitForWindowActive(&wizard));
+    QWindow *window = wizard.windowHandle();
+    const auto centreOf = [&](QWizard::WizardButton which) {
+        const QAbstractButton *button = wizard.button(which);
+        const QPointF local = button->mapTo(&wizard, button->rect().center());
+        return std::pair(local, window->mapToGlobal(local));
+    };
+    const auto commitButton = centreOf(QWizard::CommitButton);
+    const auto cancelButton = centreOf(QWizard::CancelButton);
+
+    // What a person does while the commit waits, handed over as the window system does it:
+    // queued, for the event loop to deliver when it runs again.
+    using Queued = QWindowSystemInterface::AsynchronousDelivery;
+    const auto click = [window](std::pair<QPointF, QPointF> at) {
+        QWindowSystemInterface::handleMouseEvent<Queued>(window, at.first, at.second, Qt::LeftButton, Qt::LeftButton,
+                                                         QEvent::MouseButtonPress);
+        QWindowSystemInterface::handleMouseEvent<Queued>(window, at.first, at.second, Qt::NoButton, Qt::LeftButton,
+                                                         QEvent::MouseButtonRelease);
+    };
+    const auto press = [window](Qt::Key key) {
+        QWindowSystemInterface::handleKeyEvent<Queued>(window, QEvent::KeyPress, key, Qt::NoModifier);
+        QWindowSystemInterface::handleKeyEvent<Queued>(window, QEvent::KeyRelease, key, Qt::NoModifier);
+    };
+    BusyProbe probe;
+    // Made in this thread, before the first input from the session's thread would make them there.
+    QPointingDevice::primaryPointingDevice();
+    QInputDevice::primaryKeyboard();
+
+    // Another session holds the server's global read lock, so the commit's CREATE DATABASE
+    // waits; once it does, the input comes, then the lock goes.
+    QSemaphore locked;
+    bool commitWaited = false;
+    const Server server = scratch.server;
+    std::unique_ptr<QThread> session(QThread::create([&] {
+        const QString name = u"lock-holder"_s;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(server.driver(), name);
+            db.setHostName(serverAddress);
+            db.setUserName(server.admin);
+            db.setPassword(server.password);
+            db.open();
+            QSqlQuery query(db);
+            const bool holding = query.exec(u"FLUSH TABLES WITH READ LOCK"_s);
+            locked.release();
+            for (QDeadlineTimer deadline(30000); holding && !commitWaited && !deadline.hasExpired();
+                 QThread::msleep(20)) {
+                commitWaited = query.exec(u"SELECT 1 FROM information_schema.PROCESSLIST "
+                                          "WHERE INFO LIKE 'CREATE DATABASE%' AND STATE LIKE 'Waiting%'"_s)
+                    && query.next();
+            }
+            if (input == "second click on Commit"_L1)
+                click(commitButton);
+            else if (input == "Return"_L1)
+                press(Qt::Key_Return);
+            else if (input == "Escape"_L1)
+                press(Qt::Key_Escape);
+            else if (input == "click on Cancel"_L1)
+                click(cancelButton);
+            else
+                QWindowSystemInterface::handleCloseEvent<Queued>(window);
+            QCoreApplication::postEvent(&probe, new QEvent(QEvent::User));
+            query.exec(u"UNLOCK TABLES"_s);
+        }
+        QSqlDatabase::removeDatabase(name);
+    }));
+    session->start();
+    locked.acquire();
+    const bool completed = commit(wizard);
+    session->wait();
+    QCoreApplication::processEvents();
+
+    QVERIFY2(commitWaited, "the commit did not wait on the global read lock");
+    QVERIFY(completed);
+    QVERIFY(wizard.isVisible());
+    QCOMPARE(wizard.currentId(), 3);
+    QCOMPARE(outcome(wizard), summary(database, login));
+    QVERIFY(probe.waitCursorShown);
+    QVERIFY(!QGuiApplication::overrideCursor());
+    // Input counts again once the outcome shows: Finish closes the wizard.
+    QTest::mouseClick(wizard.button(QWizard::FinishButton), Qt::LeftButton);
+    QVERIFY(!wizard.isVisible());
+    QCOMPARE(wizard.result(), int(QDialog::Accepted));
 }
 
 QTEST_MAIN(tst_provisioning)
