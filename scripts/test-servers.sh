@@ -21,6 +21,7 @@ set -euo pipefail
 umask 077
 
 PG_BIN=/usr/lib/postgresql/15/bin
+MARIADBD=/usr/sbin/mariadbd # sbin is not on a user's PATH
 ADMIN=setup_admin
 MARKER=test-servers.marker
 TIMEOUT=60 # seconds to wait for each server
@@ -123,7 +124,7 @@ start_mariadb() {
     "${as_server[@]}" mkdir "$my/tmp" "$my/files"
     # No --log-error: the server's messages go to its standard error, which the
     # caller opens here, since as root the server could not open a log of root's.
-    "${as_server[@]}" mariadbd --no-defaults --datadir="$my/data" --tmpdir="$my/tmp" \
+    "${as_server[@]}" "$MARIADBD" --no-defaults --datadir="$my/data" --tmpdir="$my/tmp" \
         --secure-file-priv="$my/files" \
         --port="$MY_PORT" --bind-address=127.0.0.1 \
         --socket="$my/mysqld.sock" --pid-file="$my/mysqld.pid" \
