@@ -26,7 +26,8 @@ ADMIN=setup_admin
 MARKER=test-servers.marker
 TIMEOUT=60 # seconds to wait for each server
 # The settings that each server documents for data that may be lost: no wait
-# for the disk at commits, at checkpoints or on creating tables.
+# for the disk at commits, at checkpoints or on creating tables. MariaDB still
+# syncs its logs on DDL; no setting covers that.
 PG_NO_SYNC='-c fsync=off -c synchronous_commit=off -c full_page_writes=off'
 MY_NO_SYNC=(--innodb-flush-log-at-trx-commit=0 --innodb-doublewrite=0 --skip-sync-frm)
 
