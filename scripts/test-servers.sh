@@ -14,8 +14,8 @@
 # The servers run as the caller; as root, where PostgreSQL refuses to run, both
 # run as the user postgres, and of DIR's mode `start` adds only the search
 # permission that postgres needs. Whatever is made here is for its owner alone
-# (DIR/env holds the admin passwords, the PostgreSQL log every statement), and
-# MariaDB imports and exports files only in DIR/mysql/files. The data is
+# (DIR/env holds the admin passwords, the PostgreSQL log records every statement),
+# and MariaDB imports and exports files only in DIR/mysql/files. The data is
 # throwaway, so neither server waits for the disk on commit or at checkpoints.
 set -euo pipefail
 umask 077
