@@ -3,7 +3,7 @@
 # PostgreSQL and MariaDB against their command-line clients, then start-up time
 # and peak memory against a bare QWizard, under Xvfb and offscreen.
 #
-#   bash bench/run.sh [RUNS]   # RUNS pairs per measurement (default 11; start-up time: 3 x RUNS)
+#   bash bench/run.sh [RUNS]   # RUNS pairs per memory measurement (default 11), 3 x RUNS per time
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,8 +25,10 @@ scripts/test-servers.sh start "$servers"
 (
     . "$servers/env"
     export QT_QPA_PLATFORM=offscreen
-    bench/provisioning.sh "$build" PostgreSQL "$runs"
-    bench/provisioning.sh "$build" MySQL "$runs"
+    # Times vary more from run to run than peak memory: three times the pairs,
+    # as for start-up time.
+    bench/provisioning.sh "$build" PostgreSQL "$((3 * runs))"
+    bench/provisioning.sh "$build" MySQL "$((3 * runs))"
 )
 # The start-ups run on a quiet machine.
 scripts/test-servers.sh stop "$servers"

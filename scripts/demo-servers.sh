@@ -30,7 +30,8 @@ row "Admin Password" "$TEST_PG_PASSWORD" "$TEST_MYSQL_PASSWORD"
 cat <<EOF
 
 Keep or change the database name, and enter a Velmora Std user and password if
-you like. To look at what the wizard made in the database corvell:
+you like. To look at what the wizard made in the database corvell (these fail
+until the wizard has made it):
 
     PGPASSWORD=$TEST_PG_PASSWORD psql -h 127.0.0.1 -p $PGPORT -U $TEST_PG_ADMIN -d corvell -c '\\dt'
     MYSQL_PWD=$TEST_MYSQL_PASSWORD mariadb -h 127.0.0.1 -P $MYSQL_TCP_PORT -u $TEST_MYSQL_ADMIN corvell -e 'SHOW TABLES'

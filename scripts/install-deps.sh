@@ -6,7 +6,8 @@
 #                on Qt's offscreen platform and need no X server
 #   --bench      those, an X server (xvfb, xauth for xvfb-run) and the tools that
 #                bench/run.sh, its profiles (see README.md) and scripts/screenshots.sh use
-# Only missing packages are installed, so reruns are fast.
+# Only missing packages are installed, so reruns are fast; as a user other than
+# root, through sudo.
 set -euo pipefail
 
 packages=(
@@ -41,7 +42,13 @@ if ((${#missing[@]} == 0)); then
 fi
 
 sudo=()
-((EUID == 0)) || sudo=(sudo)
+if ((EUID != 0)); then
+    if ! command -v sudo >/dev/null; then
+        echo "install-deps: installing ${missing[*]} needs root: run this as root or as a user who may sudo" >&2
+        exit 1
+    fi
+    sudo=(sudo)
+fi
 
 # Whatever is set up below for the install alone is undone on exit, so no
 # setting of ours stays in /etc or /usr/sbin.

@@ -43,8 +43,12 @@ wizard_pid=$!
 window=$(timeout 30 xdotool search --sync --name '^Velmora Database Setup Assistant$' | head -n 1) \
     || die "the wizard's window did not appear"
 
-# Palette PNGs of the window alone keep the pictures small.
+# Palette PNGs of the window alone keep the pictures small. The input focus
+# goes to the root window first: the inactive window shows no blinking text
+# cursor, which would be caught in a different phase on each run.
+root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
 shoot() {
+    xdotool windowfocus "$root"
     sleep 1 # lets the page finish painting
     import -window "$window" "$work/shot.png"
     convert "$work/shot.png" -strip +dither -colors 256 "PNG8:docs/$1.png"

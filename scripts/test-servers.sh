@@ -8,15 +8,34 @@
 # everything (data, temporary files, sockets, pid files, logs) inside DIR. `start` writes DIR/env,
 # export lines for the test command to source. It refuses a DIR that is not empty
 # unless an earlier `start` marked it as its own; a rerun there replaces DIR/pg,
-# DIR/mysql and DIR/env. Of DIR's mode it adds only the search permission that the
-# user postgres needs. `stop` acts only on a marked DIR and is safe to call from a
-# trap, even after a refused, failed or partial start.
+# DIR/mysql and DIR/env. `stop` acts only on a marked DIR and is safe to call from
+# a trap, even after a refused, failed or partial start.
+#
+# The servers run as the caller; as root, where PostgreSQL refuses to run, both
+# run as the user postgres, and of DIR's mode `start` adds only the search
+# permission that postgres needs. Whatever is made here is for its owner alone
+# (DIR/env holds the admin passwords, the PostgreSQL log records every statement),
+# and MariaDB imports and exports files only in DIR/mysql/files. The data is
+# throwaway, so neither server waits for the disk on commit or at checkpoints.
 set -euo pipefail
+umask 077
 
 PG_BIN=/usr/lib/postgresql/15/bin
+MARIADBD=/usr/sbin/mariadbd # sbin is not on a user's PATH
 ADMIN=setup_admin
 MARKER=test-servers.marker
 TIMEOUT=60 # seconds to wait for each server
+# The settings that each server documents for data that may be lost: no wait
+# for the disk at commits, at checkpoints or on creating tables. MariaDB still
+# syncs its logs on DDL; no setting covers that.
+PG_NO_SYNC='-c fsync=off -c synchronous_commit=off -c full_page_writes=off'
+MY_NO_SYNC=(--innodb-flush-log-at-trx-commit=0 --innodb-doublewrite=0 --skip-sync-frm)
+
+# Runs a command as the user the servers run as.
+as_server=()
+((EUID != 0)) || as_server=(setpriv --reuid=postgres --regid=postgres --init-groups)
+# MariaDB lets this account in over its socket as its superuser.
+CALLER=$(id -un)
 
 die() { echo "test-servers: $*" >&2; exit 1; }
 
@@ -51,25 +70,25 @@ start_postgres() {
     PG_PORT=$(free_port)
     PG_PASSWORD=$(random_password)
 
-    # initdb and pg_ctl refuse to run as root.
-    mkdir "$pg"
-    chown postgres: "$pg"
-    runuser -u postgres -- test -x "$pg" \
+    server_folder "$pg"
+    "${as_server[@]}" test -x "$pg" \
         || die "user postgres cannot reach $pg: make $DIR and its parents traversable"
 
-    runuser -u postgres -- "$PG_BIN/initdb" -D "$pg/data" -U postgres \
+    # The superuser is named after the user the server runs as, whom peer
+    # authentication lets in over the socket.
+    "${as_server[@]}" "$PG_BIN/initdb" -D "$pg/data" --no-sync \
         --auth-local=peer --auth-host=scram-sha-256 -E UTF8 --locale=C.UTF-8 \
         >"$pg/initdb.log" 2>&1 || { show_log "$pg/initdb.log"; die "initdb failed"; }
 
     # log_statement=all: a test reads this log to check what reached the server.
-    runuser -u postgres -- "$PG_BIN/pg_ctl" -D "$pg/data" -l "$pg/server.log" \
+    "${as_server[@]}" "$PG_BIN/pg_ctl" -D "$pg/data" -l "$pg/server.log" \
         -w -t "$TIMEOUT" start \
-        -o "-p $PG_PORT -k $pg -c listen_addresses=127.0.0.1 -c log_statement=all" \
+        -o "-p $PG_PORT -k $pg -c listen_addresses=127.0.0.1 -c log_statement=all $PG_NO_SYNC" \
         >/dev/null || { show_log "$pg/server.log"; die "PostgreSQL did not start"; }
 
     # Statement logging is off for this session, so the admin password stays
     # out of the log.
-    local psql=(runuser -u postgres -- env PGOPTIONS='-c log_statement=none'
+    local psql=("${as_server[@]}" env PGOPTIONS='-c log_statement=none'
         "$PG_BIN/psql" -X -q -v ON_ERROR_STOP=1 -h "$pg" -p "$PG_PORT" -d postgres)
     # pg_authid is for superusers alone: the function lets the tests see whether
     # a role has a password, and nothing more of it.
@@ -92,25 +111,32 @@ start_mariadb() {
     MY_PORT=$(free_port)
     MY_PASSWORD=$(random_password)
 
-    mkdir "$my"
-    mariadb-install-db --no-defaults --user=root --datadir="$my/data" \
-        --auth-root-authentication-method=socket --skip-test-db \
+    server_folder "$my"
+    "${as_server[@]}" mariadb-install-db --no-defaults --datadir="$my/data" \
+        --auth-root-authentication-method=socket --auth-root-socket-user="$CALLER" --skip-test-db \
+        "${MY_NO_SYNC[@]}" \
         >"$my/install.log" 2>&1 || { show_log "$my/install.log"; die "mariadb-install-db failed"; }
 
     # A temporary folder of its own: at start MariaDB deletes the #sql files in
     # its tmpdir, which in /tmp would be those of another server still running.
-    mkdir "$my/tmp"
-    mariadbd --no-defaults --user=root --datadir="$my/data" --tmpdir="$my/tmp" \
+    # Files for LOAD DATA and SELECT ... INTO OUTFILE only in a folder of its
+    # own: without the setting, the admin could read and write any file that
+    # the server's user may.
+    "${as_server[@]}" mkdir "$my/tmp" "$my/files"
+    # No --log-error: the server's messages go to its standard error, which the
+    # caller opens here, since as root the server could not open a log of root's.
+    "${as_server[@]}" "$MARIADBD" --no-defaults --datadir="$my/data" --tmpdir="$my/tmp" \
+        --secure-file-priv="$my/files" \
         --port="$MY_PORT" --bind-address=127.0.0.1 \
         --socket="$my/mysqld.sock" --pid-file="$my/mysqld.pid" \
-        --log-error="$my/server.log" \
         --character-set-server=utf8mb4 --collation-server=utf8mb4_unicode_ci \
+        "${MY_NO_SYNC[@]}" \
         </dev/null >>"$my/server.log" 2>&1 &
     # Recorded at once, so stop works even before the server wrote its own pid file.
     echo $! >"$my/launch.pid"
 
     local waited=0
-    until mariadb-admin --no-defaults --socket="$my/mysqld.sock" -u root ping >/dev/null 2>&1; do
+    until mariadb-admin --no-defaults --socket="$my/mysqld.sock" -u "$CALLER" ping >/dev/null 2>&1; do
         kill -0 "$(cat "$my/launch.pid")" 2>/dev/null \
             || { show_log "$my/server.log"; die "MariaDB exited during start"; }
         ((waited++ < TIMEOUT * 2)) \
@@ -119,7 +145,7 @@ start_mariadb() {
     done
 
     # Anonymous accounts would shadow '%' accounts for local connections.
-    mariadb --no-defaults --socket="$my/mysqld.sock" -u root <<SQL \
+    mariadb --no-defaults --socket="$my/mysqld.sock" -u "$CALLER" <<SQL \
         || { show_log "$my/server.log"; die "could not create the MariaDB admin"; }
 DELETE FROM mysql.global_priv WHERE User = '';
 FLUSH PRIVILEGES;
@@ -149,7 +175,7 @@ write_env() {
 stop_postgres() {
     local data=$DIR/pg/data
     [[ -f $data/postmaster.pid ]] || return 0
-    runuser -u postgres -- "$PG_BIN/pg_ctl" -D "$data" -m fast -w -t "$TIMEOUT" stop \
+    "${as_server[@]}" "$PG_BIN/pg_ctl" -D "$data" -m fast -w -t "$TIMEOUT" stop \
         >/dev/null 2>&1 || true
 }
 
@@ -169,10 +195,17 @@ stop_mariadb() {
     done
 }
 
-# postgres runs the PostgreSQL tools and must pass through DIR to its folder
+# Makes a server's folder, owned by the user the server runs as.
+server_folder() {
+    mkdir "$1"
+    ((EUID != 0)) || chown postgres: "$1"
+}
+
+# As root, postgres runs the servers and must pass through DIR to their folders
 # there: adds that search bit alone, for the class of DIR's mode it falls in.
 let_postgres_search() {
-    runuser -u postgres -- test -x "$DIR" && return 0
+    ((EUID == 0)) || return 0
+    "${as_server[@]}" test -x "$DIR" && return 0
     local class=o
     if [[ $(stat -c %U "$DIR") == postgres ]]; then
         class=u
@@ -190,7 +223,7 @@ case $command in
 start)
     [[ -d $DIR ]] || die "$DIR is not a directory"
     DIR=$(cd "$DIR" && pwd -P)
-    # The servers' tools run as postgres, which may not enter the caller's folder.
+    # As root, the servers' tools run as postgres, which may not enter the caller's folder.
     cd "$DIR"
     if [[ -f $MARKER ]]; then
         # A rerun in a DIR of ours starts afresh: the servers are throwaway.
