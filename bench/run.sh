@@ -3,7 +3,8 @@
 # PostgreSQL and MariaDB against their command-line clients, then start-up time
 # and peak memory against a bare QWizard, under Xvfb and offscreen.
 #
-#   bash bench/run.sh [RUNS]   # RUNS pairs per memory measurement (default 11), 3 x RUNS per time
+#   bash bench/run.sh [RUNS]   # RUNS pairs per memory measurement (default 11), 3 x RUNS per
+#                              # provisioning time, 9 x RUNS per start-up time
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,8 +26,7 @@ scripts/test-servers.sh start "$servers"
 (
     . "$servers/env"
     export QT_QPA_PLATFORM=offscreen
-    # Times vary more from run to run than peak memory: three times the pairs,
-    # as for start-up time.
+    # Times vary more from run to run than peak memory: three times the pairs.
     bench/provisioning.sh "$build" PostgreSQL "$((3 * runs))"
     bench/provisioning.sh "$build" MySQL "$((3 * runs))"
 )

@@ -34,5 +34,7 @@ bare_memory() { peak_kb bench-startup-bare; }
 wizard_time >/dev/null
 bare_time >/dev/null
 
-compare "start-up time ($platform)" "$((3 * runs))" 1000 ms 1.2 wizard_time bare_time
+# A single start-up under Xvfb varies by a quarter of its time: nine times the
+# pairs keep the median's ratio within a few hundredths from run to run.
+compare "start-up time ($platform)" "$((9 * runs))" 1000 ms 1.2 wizard_time bare_time
 compare "start-up peak memory ($platform)" "$runs" 1024 MB 1.2 wizard_memory bare_memory
