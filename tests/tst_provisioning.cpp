@@ -526,7 +526,7 @@ QStringList applicationSchema(const Server &server)
 // login without its trailing blanks.
 QString keptName(const Server &server, QString name, bool isLogin)
 {
-    name.truncate(name.indexOf(QChar(0)) < 0 ? name.size() : name.indexOf(QChar(0)));
+    name = name.section(QChar(0), 0, 0);
     while (!server.isMySql() && name.toUtf8().size() > 63)
         name.chop(1);
     while (server.isMySql() && isLogin && name.endsWith(u' '))
