@@ -140,6 +140,11 @@ const auto createGroups = u"CREATE TABLE groups (id SERIAL PRIMARY KEY,name VARC
 const auto createGroupsFailed =
     u"Setup failed-unable to create groups table.Try completing the database setup manually."_s;
 
+// MySQL takes an inserted 0 as "the next automatic value", which is 1 only where
+// auto_increment_offset and auto_increment_increment are 1: a cluster node or a
+// multi-primary server numbers otherwise. In this mode the 0 is stored as sent.
+const auto mySqlStoreZeroAsSent =
+    u"SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), 'NO_AUTO_VALUE_ON_ZERO')"_s;
 const auto insertDefaultGroup = u"INSERT INTO groups (id,name) VALUES (0,'No Group')"_s;
 // A server that takes 0 as "the next serial value" stores the default group under 1.
 const auto fixDefaultGroupId = u"UPDATE groups SET id=0 WHERE id=1"_s;
@@ -158,8 +163,10 @@ bool Provisioning::createSchema()
     // A refused insert would leave the update nothing to change, and the users without
     // the group that their groupid defaults to.
     return execTested(createPunches, createPunchesFailed) && execTested(createSystem, createSystemFailed)
-        && execTested(createGroups, createGroupsFailed) && execTested(insertDefaultGroup, defaultGroupFailed)
-        && execTested(fixDefaultGroupId, defaultGroupFailed) && execTested(createUsers, createUsersFailed);
+        && execTested(createGroups, createGroupsFailed)
+        && (dialect != SqlDialect::MySql || execTested(mySqlStoreZeroAsSent, defaultGroupFailed))
+        && execTested(insertDefaultGroup, defaultGroupFailed) && execTested(fixDefaultGroupId, defaultGroupFailed)
+        && execTested(createUsers, createUsersFailed);
 }
 
 namespace {

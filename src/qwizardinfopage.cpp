@@ -2,45 +2,102 @@
 
 #include "provisioning.h"
 
+#include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QSet>
+#include <QStyleHints>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// The commit blocks the event loop, so what the user does meanwhile waits in the window
-// system's queue and would land on whatever is shown next: a second click or Return on
-// Finish, which stands where Commit stood, or a Cancel or close that hides the outcome
-// of a setup that cannot be stopped half-way. While this lives, the wait cursor shows,
-// and on its end what queued is handed to a filter that drops it.
-class CommitInProgress : public QObject
+// Keeps the gesture that committed off whatever shows next: the completion page, whose
+// Finish button stands where Commit stood and is the default, or the connection message
+// box. While the commit blocks the event loop, what the user does waits in the window
+// system's queue; a Cancel or close then would hide the outcome of a setup that cannot be
+// stopped half-way. A commit can also end before the hand does: the second click of a
+// double click, a second Return, or a Return held down.
+class CommitGuard : public QObject
 {
 public:
-    CommitInProgress()
+    CommitGuard()
     {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         qApp->installEventFilter(this);
     }
 
-    ~CommitInProgress() override
+    ~CommitGuard() override
+    {
+        if (committing)
+            QGuiApplication::restoreOverrideCursor();
+    }
+
+    // Drops what queued during the commit. For the platform's double-click interval after
+    // that, presses count as part of the committing gesture too.
+    void commitEnded()
     {
         QCoreApplication::processEvents();
-        qApp->removeEventFilter(this);
         QGuiApplication::restoreOverrideCursor();
+        committing = false;
+        settling.setRemainingTime(QGuiApplication::styleHints()->mouseDoubleClickInterval());
     }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Close) {
+        return committing ? dropWhileCommitting(event) : dropAfterCommit(event);
+    }
+
+private:
+    static bool dropWhileCommitting(QEvent *event)
+    {
+        switch (event->type()) {
+        case QEvent::Close:
             event->ignore();
             return true;
-        }
         // A key press is matched against the shortcuts (the buttons' Alt+letter) before it is
-        // delivered, so the shortcut it triggers is dropped too.
-        return event->isInputEvent() || event->type() == QEvent::Shortcut || QObject::eventFilter(watched, event);
+        // delivered, and an input method turns dead keys into text of its own.
+        case QEvent::Shortcut:
+        case QEvent::InputMethod:
+            return true;
+        default:
+            return event->isInputEvent();
+        }
     }
+
+    bool dropAfterCommit(QEvent *event)
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            // A key held down since the commit repeats long after the interval.
+            if (key->isAutoRepeat())
+                return !keysPressedSince.contains(key->key());
+            if (!settling.hasExpired())
+                return true;
+            if (event->type() == QEvent::KeyPress)
+                keysPressedSince.insert(key->key());
+            return false;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Shortcut:
+            return !settling.hasExpired();
+        default:
+            return false;
+        }
+    }
+
+    bool committing = true;
+    QDeadlineTimer settling;
+    // Keys whose press came through after the commit: only theirs may repeat.
+    QSet<int> keysPressedSince;
 };
 
 } // namespace
@@ -48,15 +105,16 @@ protected:
 bool QWizardInfoPage::validatePage()
 {
     Provisioning provisioning(*wizard());
-    bool connected = false;
-    {
-        CommitInProgress commit;
-        connected = provisioning.connect();
-        if (connected)
-            provisioning.run();
-    }
+    auto guard = std::make_unique<CommitGuard>();
+    const bool connected = provisioning.connect();
     if (connected)
+        provisioning.run();
+    guard->commitEnded();
+    if (connected) {
+        // Stays for as long as the completion page shows.
+        guard.release()->setParent(this);
         return true;
+    }
 
     QMessageBox box(QMessageBox::Critical, u"Assistant"_s,
                     u"Unable to open database connection! "_s + provisioning.connectionError(), QMessageBox::Ok, this);

@@ -16,6 +16,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStyleHints>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -543,7 +544,7 @@ class tst_provisioning : public QObject
 private slots:
     void cleanup();
 
-    void fullSuccess_data() { addServerRows(); }
+    void fullSuccess_data();
     void fullSuccess();
     void successWithoutLoginShowsPlaceholder_data() { addServerRows(); }
     void successWithoutLoginShowsPlaceholder();
@@ -586,6 +587,8 @@ private slots:
     void serverLogNeverHoldsTypedPassword();
     void inputDuringCommitIsDropped_data();
     void inputDuringCommitIsDropped();
+    void quickSecondPressIsDropped_data();
+    void quickSecondPressIsDropped();
 };
 
 void tst_provisioning::cleanup()
@@ -594,11 +597,32 @@ void tst_provisioning::cleanup()
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
 }
 
+void tst_provisioning::fullSuccess_data()
+{
+    QTest::addColumn<QString>("serverType");
+    QTest::addColumn<QString>("numbering"); // the server's automatic numbering, where it is not the usual
+
+    for (const QString &serverType : serverTypes)
+        QTest::newRow(qPrintable(serverType)) << serverType << QString();
+    // A cluster node or a multi-primary server: automatic values 2, 5, 8 and so on.
+    QTest::newRow("MySQL numbering from 2 by 3")
+        << u"MySQL"_s << u"auto_increment_increment = 3, auto_increment_offset = 2"_s;
+}
+
 void tst_provisioning::fullSuccess()
 {
     QFETCH(QString, serverType);
+    QFETCH(QString, numbering);
     Scratch scratch(serverOfType(serverType));
     REQUIRE_SERVER(scratch);
+    if (!numbering.isEmpty()) {
+        const QVariantList usual = scratch.column(u"SELECT @@GLOBAL.auto_increment_increment"_s)
+            + scratch.column(u"SELECT @@GLOBAL.auto_increment_offset"_s);
+        QCOMPARE(usual.size(), 2);
+        scratch.runLater(u"SET GLOBAL auto_increment_increment = %1, auto_increment_offset = %2"_s.arg(
+            usual[0].toString(), usual[1].toString()));
+        QVERIFY(scratch.run(u"SET GLOBAL "_s + numbering));
+    }
     const Settings settings {scratch.database(), true, scratch.login(), u"Punch-In 1"_s};
 
     setupassistant wizard;
@@ -612,7 +636,7 @@ void tst_provisioning::fullSuccess()
 
     QVERIFY(scratch.databaseExists(settings.database));
     QCOMPARE(scratch.schema(settings.database), applicationSchema(scratch.server));
-    // MariaDB stores the explicit 0 as the next serial value, 1; the update moves it back.
+    // The group that users.groupid defaults to.
     QCOMPARE(scratch.column(u"SELECT id FROM groups"_s, {}, settings.database), QVariantList {0});
     QCOMPARE(scratch.column(u"SELECT name FROM groups"_s, {}, settings.database), QVariantList {u"No Group"_s});
     const QStringList accounts =
@@ -1154,6 +1178,7 @@ void tst_provisioning::hostileValuesReachServerUnchanged_data()
     QTest::addColumn<QString>("databaseTail");
     QTest::addColumn<QString>("loginTail");
     QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("nameBytes"); // names filled up to this many bytes, or 0
 
     struct Row
     {
@@ -1178,10 +1203,16 @@ void tst_provisioning::hostileValuesReachServerUnchanged_data()
     for (const QString &serverType : serverTypes) {
         for (const Row &row : rows)
             QTest::addRow("%s %s", qPrintable(serverType), row.name)
-                << serverType << row.databaseTail << row.loginTail << row.password;
+                << serverType << row.databaseTail << row.loginTail << row.password << 0;
     }
-    // PostgreSQL keeps a name's trailing blanks, where MySQL drops a login's.
-    QTest::newRow("PostgreSQL trailing blanks") << u"PostgreSQL"_s << u"padded "_s << u"padded "_s << u"pw "_s;
+    // PostgreSQL keeps a name's trailing blanks, where MySQL drops a login's; and it keeps
+    // 63 bytes of a name, so a name of exactly that many is made whole, to its last character.
+    // clang-format off
+    QTest::newRow("PostgreSQL trailing blanks")
+        << u"PostgreSQL"_s << u"padded "_s << u"padded "_s << u"pw "_s << 0;
+    QTest::newRow("PostgreSQL names of 63 bytes ending in a multibyte character")
+        << u"PostgreSQL"_s << u"ä"_s       << u"ü"_s       << u"pw"_s  << 63;
+    // clang-format on
 }
 
 void tst_provisioning::hostileValuesReachServerUnchanged()
@@ -1190,10 +1221,20 @@ void tst_provisioning::hostileValuesReachServerUnchanged()
     QFETCH(QString, databaseTail);
     QFETCH(QString, loginTail);
     QFETCH(QString, password);
+    QFETCH(int, nameBytes);
     Scratch scratch(serverOfType(serverType));
     REQUIRE_SERVER(scratch);
-    const QString database = scratch.database(databaseTail);
-    const QString login = scratch.login(loginTail);
+    QString database = uniquePrefix() + databaseTail;
+    QString login = uniquePrefix() + loginTail;
+    if (nameBytes > 0) {
+        // Filled up before the tail's last character, which then ends the name.
+        for (QString *name : {&database, &login}) {
+            name->insert(name->size() - 1, QString(nameBytes - name->toUtf8().size(), u'x'));
+            QCOMPARE(name->toUtf8().size(), nameBytes);
+        }
+    }
+    scratch.databaseNamed(database);
+    scratch.loginNamed(login);
 
     setupassistant wizard;
     fillSettings(wizard, scratch.server, scratch.server.password, {database, true, login, password});
@@ -1325,11 +1366,72 @@ void tst_provisioning::serverLogNeverHoldsTypedPassword()
     QVERIFY(!logged.contains(acceptedPassword));
 }
 
+namespace {
+
+// A place on screen, as the window system reports it.
+struct ScreenPoint
+{
+    QWindow *window;
+    QPointF local;
+    QPointF global;
+};
+
+ScreenPoint centreOf(const QWidget *widget)
+{
+    QWindow *window = widget->window()->windowHandle();
+    const QPointF local = widget->mapTo(widget->window(), QPointF(widget->rect().center()));
+    return {window, local, window->mapToGlobal(local)};
+}
+
+// Hands input to Qt the way the window system does: queued, for the event loop to deliver
+// when it runs again. Keys go to the window that has the input focus.
+struct WindowSystem
+{
+    using Queued = QWindowSystemInterface::AsynchronousDelivery;
+
+    static void key(QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                    bool autoRepeat = false)
+    {
+        QWindowSystemInterface::handleKeyEvent<Queued>(nullptr, type, key, modifiers, QString(), autoRepeat);
+    }
+
+    static void press(Qt::Key which, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        key(QEvent::KeyPress, which, modifiers);
+        key(QEvent::KeyRelease, which, modifiers);
+    }
+
+    // What a key held down sends at the keyboard's repeat rate.
+    static void repeat(Qt::Key which)
+    {
+        key(QEvent::KeyRelease, which, Qt::NoModifier, true);
+        key(QEvent::KeyPress, which, Qt::NoModifier, true);
+    }
+
+    static void click(const ScreenPoint &at)
+    {
+        QWindowSystemInterface::handleMouseEvent<Queued>(at.window, at.local, at.global, Qt::LeftButton, Qt::LeftButton,
+                                                         QEvent::MouseButtonPress);
+        QWindowSystemInterface::handleMouseEvent<Queued>(at.window, at.local, at.global, Qt::NoButton, Qt::LeftButton,
+                                                         QEvent::MouseButtonRelease);
+    }
+};
+
+// Enough for a button that a shortcut pressed to show itself pressed and be clicked (100 ms), and
+// for the double-click interval after a commit, in which presses still belong to its gesture.
+int settleTime()
+{
+    return QGuiApplication::styleHints()->mouseDoubleClickInterval() + 200;
+}
+
+} // namespace
+
 void tst_provisioning::inputDuringCommitIsDropped_data()
 {
     QTest::addColumn<QString>("input");
 
-    for (const char *input : {"second click on Commit", "Return", "Escape", "click on Cancel", "close request"})
+    for (const char *input :
+         {"second click on Commit", "Return", "Escape", "Alt+B", "click on Cancel", "close request", "composed text"})
         QTest::newRow(input) << QString::fromLatin1(input);
 }
 
@@ -1360,28 +1462,11 @@ void tst_provisioning::inputDuringCommitIsDropped()
     setupassistant wizard;
     fillSettings(wizard, scratch.server, scratch.server.password, {database, true, login, u"pw"_s});
     QVERIFY(QTest::qWaitForWindowActive(&wizard));
+    const ScreenPoint commitButton = centreOf(wizard.button(QWizard::CommitButton));
+    const ScreenPoint cancelButton = centreOf(wizard.button(QWizard::CancelButton));
     QWindow *window = wizard.windowHandle();
-    const auto centreOf = [&](QWizard::WizardButton which) {
-        const QAbstractButton *button = wizard.button(which);
-        const QPointF local = button->mapTo(&wizard, button->rect().center());
-        return std::pair(local, window->mapToGlobal(local));
-    };
-    const auto commitButton = centreOf(QWizard::CommitButton);
-    const auto cancelButton = centreOf(QWizard::CancelButton);
-
-    // What a person does while the commit waits, handed over as the window system does it:
-    // queued, for the event loop to deliver when it runs again.
-    using Queued = QWindowSystemInterface::AsynchronousDelivery;
-    const auto click = [window](std::pair<QPointF, QPointF> at) {
-        QWindowSystemInterface::handleMouseEvent<Queued>(window, at.first, at.second, Qt::LeftButton, Qt::LeftButton,
-                                                         QEvent::MouseButtonPress);
-        QWindowSystemInterface::handleMouseEvent<Queued>(window, at.first, at.second, Qt::NoButton, Qt::LeftButton,
-                                                         QEvent::MouseButtonRelease);
-    };
-    const auto press = [window](Qt::Key key) {
-        QWindowSystemInterface::handleKeyEvent<Queued>(window, QEvent::KeyPress, key, Qt::NoModifier);
-        QWindowSystemInterface::handleKeyEvent<Queued>(window, QEvent::KeyRelease, key, Qt::NoModifier);
-    };
+    auto *databaseEdit = wizard.findChild<QLineEdit *>(u"leDBName"_s);
+    QVERIFY(databaseEdit);
     BusyProbe probe;
     // Made in this thread, before the first input from the session's thread would make them there.
     QPointingDevice::primaryPointingDevice();
@@ -1409,16 +1494,25 @@ void tst_provisioning::inputDuringCommitIsDropped()
                                           "WHERE INFO LIKE 'CREATE DATABASE%' AND STATE LIKE 'Waiting%'"_s)
                     && query.next();
             }
-            if (input == "second click on Commit"_L1)
-                click(commitButton);
-            else if (input == "Return"_L1)
-                press(Qt::Key_Return);
-            else if (input == "Escape"_L1)
-                press(Qt::Key_Escape);
-            else if (input == "click on Cancel"_L1)
-                click(cancelButton);
-            else
-                QWindowSystemInterface::handleCloseEvent<Queued>(window);
+            if (input == "second click on Commit"_L1) {
+                WindowSystem::click(commitButton);
+            } else if (input == "Return"_L1) {
+                WindowSystem::press(Qt::Key_Return);
+            } else if (input == "Escape"_L1) {
+                WindowSystem::press(Qt::Key_Escape);
+            } else if (input == "Alt+B"_L1) {
+                // Back's shortcut: going back would clear the settings and the outcome with them.
+                WindowSystem::press(Qt::Key_B, Qt::AltModifier);
+            } else if (input == "click on Cancel"_L1) {
+                WindowSystem::click(cancelButton);
+            } else if (input == "close request"_L1) {
+                QWindowSystemInterface::handleCloseEvent<WindowSystem::Queued>(window);
+            } else {
+                // A dead key and a letter, as an input method hands them on: text of its own.
+                auto *composed = new QInputMethodEvent;
+                composed->setCommitString(u"é"_s);
+                QCoreApplication::postEvent(databaseEdit, composed);
+            }
             QCoreApplication::postEvent(&probe, new QEvent(QEvent::User));
             query.exec(u"UNLOCK TABLES"_s);
         }
@@ -1428,17 +1522,143 @@ void tst_provisioning::inputDuringCommitIsDropped()
     locked.acquire();
     const bool completed = commit(wizard);
     session->wait();
-    QCoreApplication::processEvents();
+    QTest::qWait(settleTime());
 
     QVERIFY2(commitWaited, "the commit did not wait on the global read lock");
     QVERIFY(completed);
     QVERIFY(wizard.isVisible());
     QCOMPARE(wizard.currentId(), 3);
     QCOMPARE(outcome(wizard), summary(database, login));
+    QCOMPARE(databaseEdit->text(), database);
     QVERIFY(probe.waitCursorShown);
     QVERIFY(!QGuiApplication::overrideCursor());
     // Input counts again once the outcome shows: Finish closes the wizard.
     QTest::mouseClick(wizard.button(QWizard::FinishButton), Qt::LeftButton);
+    QVERIFY(!wizard.isVisible());
+    QCOMPARE(wizard.result(), int(QDialog::Accepted));
+}
+
+void tst_provisioning::quickSecondPressIsDropped_data()
+{
+    QTest::addColumn<QString>("serverType");
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<QString>("shown"); // what the commit ends on: "summary", "report" or "box"
+
+    // Commits that nothing holds up end before a person's hand does.
+    // clang-format off
+    QTest::newRow("double click on Commit")
+        << u"MySQL"_s      << u"double click"_s << u"summary"_s;
+    QTest::newRow("Return twice")
+        << u"MySQL"_s      << u"Return twice"_s << u"summary"_s;
+    QTest::newRow("Return held down")
+        << u"MySQL"_s      << u"Return held"_s  << u"summary"_s;
+    QTest::newRow("Return twice, failure report")
+        << u"PostgreSQL"_s << u"Return twice"_s << u"report"_s;
+    QTest::newRow("Return twice, wrong admin password")
+        << u"PostgreSQL"_s << u"Return twice"_s << u"box"_s;
+    // clang-format on
+}
+
+// Runs each step on the GUI thread a given time after the step before it ran: a person's
+// timing, which a commit that blocks the event loop can only hold up.
+class Timeline : public QObject
+{
+public:
+    void then(int milliseconds, std::function<void()> step) { steps.push_back({milliseconds, std::move(step)}); }
+
+    void start() { runFrom(0); }
+
+    bool isDone() const { return next == steps.size(); }
+
+private:
+    void runFrom(size_t index)
+    {
+        QTimer::singleShot(steps[index].first, Qt::PreciseTimer, this, [this, index] {
+            steps[index].second();
+            next = index + 1;
+            if (!isDone())
+                runFrom(next);
+        });
+    }
+
+    std::vector<std::pair<int, std::function<void()>>> steps;
+    size_t next = 0;
+};
+
+void tst_provisioning::quickSecondPressIsDropped()
+{
+    QFETCH(QString, serverType);
+    QFETCH(QString, gesture);
+    QFETCH(QString, shown);
+    Scratch scratch(serverOfType(serverType));
+    REQUIRE_SERVER(scratch);
+    const QString database = scratch.database();
+    if (shown == "report"_L1)
+        QVERIFY(scratch.createDatabase(database));
+    const QString adminPassword = scratch.server.password + (shown == "box"_L1 ? u"-wrong"_s : QString());
+
+    setupassistant wizard;
+    fillSettings(wizard, scratch.server, adminPassword, {database, true, {}, {}});
+    QVERIFY(QTest::qWaitForWindowActive(&wizard));
+    // Finish takes Commit's place.
+    const ScreenPoint commitButton = centreOf(wizard.button(QWizard::CommitButton));
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+
+    Timeline person;
+    if (gesture == "double click"_L1) {
+        person.then(0, [&] { WindowSystem::click(commitButton); });
+        person.then(100, [&] { WindowSystem::click(commitButton); });
+    } else if (gesture == "Return twice"_L1) {
+        person.then(0, [] { WindowSystem::press(Qt::Key_Return); });
+        person.then(150, [] { WindowSystem::press(Qt::Key_Return); });
+    } else {
+        // The keyboard repeats a key held down, within the interval and long after it.
+        person.then(0, [] { WindowSystem::key(QEvent::KeyPress, Qt::Key_Return); });
+        person.then(150, [] { WindowSystem::repeat(Qt::Key_Return); });
+        person.then(interval + 100, [] { WindowSystem::repeat(Qt::Key_Return); });
+        person.then(50, [] { WindowSystem::key(QEvent::KeyRelease, Qt::Key_Return); });
+    }
+    // What showed is still there, and a deliberate press after the interval works at once.
+    bool wizardShown = false;
+    int page = -1;
+    QString outcomeShown;
+    QString boxShown;
+    person.then(settleTime(), [&] {
+        wizardShown = wizard.isVisible();
+        page = wizard.currentId();
+        outcomeShown = outcome(wizard);
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            boxShown = box->text();
+        if (gesture == "double click"_L1)
+            WindowSystem::click(commitButton);
+        else
+            WindowSystem::press(Qt::Key_Return);
+    });
+    // Never leaves a message box waiting for a press that did not work.
+    bool boxLeftOpen = false;
+    person.then(settleTime(), [&] {
+        if (QWidget *box = QApplication::activeModalWidget()) {
+            boxLeftOpen = true;
+            box->close();
+        }
+    });
+    person.start();
+    QTRY_VERIFY_WITH_TIMEOUT(person.isDone(), 20000);
+
+    QVERIFY(wizardShown);
+    QVERIFY(!boxLeftOpen);
+    if (shown == "box"_L1) {
+        QVERIFY2(boxShown.startsWith(u"Unable to open database connection! "_s), qPrintable(boxShown));
+        QCOMPARE(page, 1);
+        QVERIFY(wizard.isVisible());
+        QCOMPARE(wizard.currentId(), 1);
+        return;
+    }
+    QCOMPARE(page, 3);
+    if (shown == "summary"_L1)
+        QCOMPARE(outcomeShown, summary(database, u"<previously defined user>"_s));
+    else
+        QVERIFY2(outcomeShown.startsWith(createDatabaseFailed + errorReturned), qPrintable(outcomeShown));
     QVERIFY(!wizard.isVisible());
     QCOMPARE(wizard.result(), int(QDialog::Accepted));
 }
