@@ -15,8 +15,9 @@ EOF
     exit 1
 fi
 
+# The wizard's packages alone: the tests, which need more, are left out.
 scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
 cmake --build build --target velmora-setup-assistant --parallel "$(nproc)"
 
 # Qt warns when it has no runtime folder (as root, under xvfb-run): give it a
