@@ -7,7 +7,9 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh --tests
 servers=$(mktemp -d)
-trap 'echo "Stopping the servers."; scripts/test-servers.sh stop "$servers"; rm -rf "$servers"' EXIT
+# Ctrl-C at the prompt leaves the cursor on the prompt's line.
+at_prompt=false
+trap '! $at_prompt || echo; echo "Stopping the servers."; scripts/test-servers.sh stop "$servers"; rm -rf "$servers"' EXIT
 scripts/test-servers.sh start "$servers"
 . "$servers/env"
 
@@ -39,5 +41,7 @@ until the wizard has made it):
 EOF
 # read -p would show its prompt only when reading from a terminal.
 printf 'Press Enter to stop the servers. '
+at_prompt=true
 # Ends the prompt's line unless a terminal echoed the Enter.
 read -r && [[ -t 0 ]] || echo
+at_prompt=false
