@@ -38,6 +38,9 @@ until the wizard has made it):
     PGPASSWORD=$TEST_PG_PASSWORD psql -h 127.0.0.1 -p $PGPORT -U $TEST_PG_ADMIN -d corvell -c '\\dt'
     MYSQL_PWD=$TEST_MYSQL_PASSWORD mariadb -h 127.0.0.1 -P $MYSQL_TCP_PORT -u $TEST_MYSQL_ADMIN corvell -e 'SHOW TABLES'
 
+The servers' logs, while they run: $servers/pg/server.log
+and $servers/mysql/server.log (PostgreSQL's shows every statement sent).
+
 EOF
 # read -p would show its prompt only when reading from a terminal.
 printf 'Press Enter to stop the servers. '
