@@ -12,7 +12,7 @@ runs=${1:-11}
 ((runs >= 5)) || { echo "run.sh: at least 5 pairs" >&2; exit 1; }
 
 scripts/install-deps.sh --bench
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
 cmake --build build --parallel "$(nproc)" >/dev/null
 build=$PWD/build
 

@@ -7,7 +7,9 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh --tests
 servers=$(mktemp -d)
-trap 'echo "Stopping the servers."; scripts/test-servers.sh stop "$servers"; rm -rf "$servers"' EXIT
+# Ctrl-C at the prompt leaves the cursor on the prompt's line.
+at_prompt=false
+trap '! $at_prompt || echo; echo "Stopping the servers."; scripts/test-servers.sh stop "$servers"; rm -rf "$servers"' EXIT
 scripts/test-servers.sh start "$servers"
 . "$servers/env"
 
@@ -36,8 +38,13 @@ until the wizard has made it):
     PGPASSWORD=$TEST_PG_PASSWORD psql -h 127.0.0.1 -p $PGPORT -U $TEST_PG_ADMIN -d corvell -c '\\dt'
     MYSQL_PWD=$TEST_MYSQL_PASSWORD mariadb -h 127.0.0.1 -P $MYSQL_TCP_PORT -u $TEST_MYSQL_ADMIN corvell -e 'SHOW TABLES'
 
+The servers' logs, while they run: $servers/pg/server.log
+and $servers/mysql/server.log (PostgreSQL's shows every statement sent).
+
 EOF
 # read -p would show its prompt only when reading from a terminal.
 printf 'Press Enter to stop the servers. '
+at_prompt=true
 # Ends the prompt's line unless a terminal echoed the Enter.
 read -r && [[ -t 0 ]] || echo
+at_prompt=false

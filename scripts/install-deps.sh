@@ -5,7 +5,7 @@
 #                for scripts/run-tests.sh and scripts/demo-servers.sh; the tests run
 #                on Qt's offscreen platform and need no X server
 #   --bench      those, an X server (xvfb, xauth for xvfb-run) and the tools that
-#                bench/run.sh, its profiles (see README.md) and scripts/screenshots.sh use
+#                bench/run.sh, its profiles (bench/README.md) and scripts/screenshots.sh use
 # Only missing packages are installed, so reruns are fast; as a user other than
 # root, through sudo.
 set -euo pipefail

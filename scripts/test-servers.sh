@@ -112,17 +112,20 @@ start_mariadb() {
     MY_PASSWORD=$(random_password)
 
     server_folder "$my"
-    "${as_server[@]}" mariadb-install-db --no-defaults --datadir="$my/data" \
-        --auth-root-authentication-method=socket --auth-root-socket-user="$CALLER" --skip-test-db \
-        "${MY_NO_SYNC[@]}" \
-        >"$my/install.log" 2>&1 || { show_log "$my/install.log"; die "mariadb-install-db failed"; }
-
     # A temporary folder of its own: at start MariaDB deletes the #sql files in
-    # its tmpdir, which in /tmp would be those of another server still running.
+    # its tmpdir, which in /tmp would be those of another server still running;
+    # and the caller's TMPDIR may be one that the server's user cannot write.
     # Files for LOAD DATA and SELECT ... INTO OUTFILE only in a folder of its
     # own: without the setting, the admin could read and write any file that
     # the server's user may.
     "${as_server[@]}" mkdir "$my/tmp" "$my/files"
+
+    # The installer's bootstrap server takes its tmpdir from TMPDIR.
+    "${as_server[@]}" env TMPDIR="$my/tmp" mariadb-install-db --no-defaults --datadir="$my/data" \
+        --auth-root-authentication-method=socket --auth-root-socket-user="$CALLER" --skip-test-db \
+        "${MY_NO_SYNC[@]}" \
+        >"$my/install.log" 2>&1 || { show_log "$my/install.log"; die "mariadb-install-db failed"; }
+
     # No --log-error: the server's messages go to its standard error, which the
     # caller opens here, since as root the server could not open a log of root's.
     "${as_server[@]}" "$MARIADBD" --no-defaults --datadir="$my/data" --tmpdir="$my/tmp" \
